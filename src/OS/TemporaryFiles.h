@@ -7,10 +7,10 @@
 
 // The temporaries of crash-safe saves, for the deliverables that write files of their own: a
 // save writes a temporary beside its target (paths in UTF-8) and renames it into place. The
-// temporary bears a name and a check no other file bears and stays locked by its save until
-// then; a save killed in between leaves it unlocked, and a later save of the same file
-// removes it, or the first save into its folder by a later process when the program owns the
-// folder (claimFolder). A save into a folder a person chose leaves every other file alone.
+// temporary bears a name no one can foresee, within the file system's bound on a name
+// whatever the target's, and a check no other file bears, and stays locked by its save until
+// then; a save killed in between leaves it unlocked, and the first save into its folder by a
+// later process removes it, whoever's folder it is. Every other file there is left alone.
 namespace Zb {
 
 // Keeps a temporary locked as a live save's until destroyed, after the rename or removal.
@@ -39,14 +39,12 @@ HOSTOS_API int createTemporaryBeside(const LightweightString<char>& target, Ligh
 // The name of target's temporary number n of process pid, as createTemporaryBeside makes it.
 HOSTOS_API LightweightString<char> temporaryName(const LightweightString<char>& target, long pid, unsigned long n);
 
-// Removes the temporaries that no save holds: at the first call for target's folder in this
-// process those of every file there when the program owns the folder, else, at the first call
-// for target, target's own (later calls list nothing). Thread-safe.
+// Removes the temporaries of every file in target's folder that no save holds, at the first
+// call for that folder in this process (later calls list nothing). Thread-safe.
 HOSTOS_API void removeStaleTemporaries(const LightweightString<char>& target);
 
-// Takes folder (UTF-8, ending in '/') and the folders below it as the program's own, where
-// saves remove the temporaries of any file, and removes those no save holds from it now.
-// Thread-safe.
+// Removes the temporaries in folder (UTF-8, ending in '/'), one the program keeps files in,
+// that no save holds, now rather than at its first save. Thread-safe.
 HOSTOS_API void claimFolder(const LightweightString<char>& folder);
 
 } // namespace Zb

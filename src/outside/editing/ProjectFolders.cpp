@@ -249,12 +249,32 @@ void removeUnfinishedFolder(int folder, const std::string& path)
    ::rmdir(path.c_str());
 }
 
+// The folder `project` that files are moved into, opened never through a link: a folder of
+// this user's. -1, logged, when it is anything else (a link put in its place leads elsewhere).
+int openRestoredInto(const std::string& project)
+{
+   const int target = ::open(project.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+   const int error = errno;
+   struct stat info;
+   if (target >= 0 && ::fstat(target, &info) == 0 && info.st_uid == ::geteuid())
+      return target;
+   if (target >= 0) {
+      ::close(target);
+      Log("Projects: %s not restored: the folder is not this user's; nothing is moved into it\n", project.c_str());
+   } else if (::lstat(project.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+      Log("Projects: %s not restored: it is a link, not a folder; nothing is moved through it\n", project.c_str());
+   } else {
+      Log("Projects: %s not restored: %s\n", project.c_str(), std::strerror(error));
+   }
+   return -1;
+}
+
 // Moves the files an operation's folder open at `unfinished` holds into the folder `project`
 // and removes it (at `path`).
 bool finishRestore(int unfinished, const std::string& path, const std::string& project)
 {
    const int held = openFolderAt(unfinished, kHeld);
-   const int target = ::open(project.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+   const int target = openRestoredInto(project);
    const bool moved = held >= 0 && target >= 0 && moveInto(held, target, project);
    for (const int opened : {held, target})
       if (opened >= 0)

@@ -75,8 +75,10 @@ bool deleteProjectFolder(const LightweightString<wchar_t>& space, const Lightwei
 // writes them into a new folder beside the project (its path with the separator), then they
 // are moved into the project, each file by a rename. Should the process end on the way, the
 // next removeUnfinished finishes the moves once the folder was whole and drops it otherwise,
-// so the project gets every staged file or none. True when stage gave true and every file
-// was moved; a file that cannot be moved is logged and dropped.
+// so the project gets every staged file or none. The files are moved only into a folder of
+// this user's, opened never through a link: in place of a link (or of another user's
+// folder) nothing is moved, the staged files are dropped and the log says why. True when
+// stage gave true and every file was moved; a file that cannot be moved is logged and dropped.
 EDITING_API bool restoreProject(const LightweightString<wchar_t>& space, const Cookie& project,
                                 const std::function<bool(const LightweightString<wchar_t>& folder)>& stage);
 

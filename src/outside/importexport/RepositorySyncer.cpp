@@ -20,6 +20,7 @@
 #include "outside/utility/GlobalConfig.h"
 #include "outside/utility/JSON.h"
 #include "outside/utility/Log.h"
+#include "outside/utility/LogBoth.h"
 #include "outside/utility/StringConversion.h"
 #include "outside/utility/SystemUtils.h"
 
@@ -34,6 +35,7 @@
 #include <sstream>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -401,23 +403,88 @@ std::string markWords(const RepositorySyncer::LocalChange& mark)
    return words;
 }
 
-// Under localChangesLock. A line that does not read as a mark is passed over.
-LocalChanges readLocalChanges(const LightweightString<wchar_t>& file)
+// A bound no project's marks reach (a mark is a line of some 40 bytes): a file past it is
+// none this class wrote.
+const uint64_t kLocalChangesBound = uint64_t(1) << 30;
+// The largest generation read as it is: those made after it cannot wrap to 0 (no mark).
+const uint64_t kGenerationBound = uint64_t(1) << 62;
+
+// The marks of a file that cannot keep them (it cannot be written, or cannot be read and is
+// not a file that can be kept aside), held here for the rest of the process in its place:
+// readers see them, and the next write that succeeds keeps them. And the files whose trouble
+// the person was told of since they last kept their marks. By file; under localChangesLock.
+std::map<std::string, LocalChanges> heldLocalChanges;
+std::set<std::string> toldLocalChanges;
+
+// What is to be told of files whose marks are in trouble, told once the lock is let go; and
+// who tells the person. Under localChangesLock.
+std::vector<std::pair<std::string, RepositorySyncer::MarksTrouble>> untoldLocalChanges;
+RepositorySyncer::MarksTroubleHandler marksTroubleHandler;
+
+// Under localChangesLock. Tells the person, once until the file keeps its marks again, that
+// the changes it marks may not reach the server.
+void tellLocalChangesTrouble(const std::string& path, const char* why, RepositorySyncer::MarksTrouble trouble)
 {
-   LocalChanges marks;
-   const Zb::Ptr<iMemHolder> bytes = file.empty() ? Zb::Ptr<iMemHolder>() : loadStoredFile(file, StoredFile::eSetting);
+   if (!toldLocalChanges.insert(path).second)
+      return;
+   LogBoth("RepositorySyncer : changes to the project's items may not reach the server: their marks in '%s' %s\n",
+           path.c_str(), why);
+   Journal::record("RepositorySyncer::changesAtRisk", {path, why});
+   untoldLocalChanges.emplace_back(path, trouble);
+}
+
+// Outside localChangesLock: tells the person what tellLocalChangesTrouble kept to be told.
+void tellUntoldLocalChanges()
+{
+   std::vector<std::pair<std::string, RepositorySyncer::MarksTrouble>> untold;
+   RepositorySyncer::MarksTroubleHandler handler;
+   {
+      std::lock_guard<std::mutex> hold(localChangesLock);
+      untold.swap(untoldLocalChanges);
+      handler = marksTroubleHandler;
+   }
+   if (handler)
+      for (const auto& [path, trouble] : untold)
+         handler(fromUTF8(path.c_str()), trouble);
+}
+
+enum class MarksFile { eMissing, eRead, eRefused };
+
+// Under localChangesLock. The marks the file holds, read without following a link at it; a
+// file that cannot be read (logged) is refused. A line that does not read as a mark is passed
+// over; one whose generation is not plain digits within kGenerationBound (hand-edited, or
+// damaged) keeps its item marked at the first generation, older than every later change.
+MarksFile readLocalChangesFile(const LightweightString<wchar_t>& file, LocalChanges& marks)
+{
+   marks.clear();
+   const LightweightString<char> path = toUTF8(file);
+   struct stat status;
+   if (path.empty() || ::lstat(path.c_str(), &status) != 0)
+      return path.empty() || errno == ENOENT ? MarksFile::eMissing : MarksFile::eRefused;
+   if (S_ISLNK(status.st_mode)) {
+      Log("RepositorySyncer : '%s' is a link and is not read\n", path.c_str());
+      return MarksFile::eRefused;
+   }
+   const Zb::Ptr<iMemHolder> bytes = loadStoredFile(file, kLocalChangesBound);
    if (!bytes)
-      return marks;
+      return MarksFile::eRefused;
    const std::string text(static_cast<const char*>(bytes->getBuffer()), bytes->getUsed());
    forEachLine(text, [&](const std::string& line) {
       const size_t equals = line.find('=');
       if (equals == std::string::npos || equals == 0)
          return true;
+      const char* const start = line.c_str() + equals + 1;
       char* rest = nullptr;
+      errno = 0;
       RepositorySyncer::LocalChange mark;
-      mark.generation = std::strtoull(line.c_str() + equals + 1, &rest, 10);
-      if (mark.generation == 0 || rest == line.c_str() + equals + 1 || (*rest != 0 && *rest != ' ') ||
-          !readMarkWords(rest, mark))
+      mark.generation = std::strtoull(start, &rest, 10);
+      const bool inRange = errno != ERANGE && mark.generation <= kGenerationBound;
+      if (rest == start || (*rest != 0 && *rest != ' ') || !readMarkWords(rest, mark))
+         return true;
+      const bool plain = std::all_of(start, static_cast<const char*>(rest), [](char c) { return c >= '0' && c <= '9'; });
+      if (!plain || !inRange)
+         mark.generation = 1;
+      if (mark.generation == 0)
          return true;
       marks[line.substr(0, equals)] = mark;
       uint64_t seen = lastGeneration.load();
@@ -425,7 +492,45 @@ LocalChanges readLocalChanges(const LightweightString<wchar_t>& file)
       }
       return true;
    });
+   return MarksFile::eRead;
+}
+
+// Under localChangesLock. The marks of the file: those held in its place, else its own.
+LocalChanges readLocalChanges(const LightweightString<wchar_t>& file)
+{
+   const std::string path = toUTF8(file).c_str();
+   if (const auto held = heldLocalChanges.find(path); held != heldLocalChanges.end())
+      return held->second;
+   LocalChanges marks;
+   if (readLocalChangesFile(file, marks) == MarksFile::eRefused)
+      tellLocalChangesTrouble(path, "cannot be read", RepositorySyncer::MarksTrouble::eUnreadable);
    return marks;
+}
+
+// Under localChangesLock. Moves a file (or a link) that cannot be read out of the way, to a
+// name beside it that no earlier one took, so that it is never written over; anything else
+// in its place stays. True when its name is free.
+bool keepLocalChangesAside(const LightweightString<wchar_t>& file)
+{
+   const std::string path = toUTF8(file).c_str();
+   struct stat status;
+   if (::lstat(path.c_str(), &status) != 0)
+      return errno == ENOENT;
+   if (!S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode)) {
+      Log("RepositorySyncer : '%s' is no file of marks and is left as it is\n", path.c_str());
+      return false;
+   }
+   for (unsigned n = 1; n <= 1000; ++n) {
+      const std::string aside = path + ".unreadable-" + std::to_string(n);
+      if (::lstat(aside.c_str(), &status) == 0 || errno != ENOENT)
+         continue;
+      if (std::rename(path.c_str(), aside.c_str()) != 0)
+         break;
+      Log("RepositorySyncer : '%s' cannot be read; kept as '%s'\n", path.c_str(), aside.c_str());
+      return true;
+   }
+   Log("RepositorySyncer : '%s' cannot be read and could not be kept aside\n", path.c_str());
+   return false;
 }
 
 bool writeLocalChanges(const LightweightString<wchar_t>& file, const LocalChanges& marks)
@@ -441,9 +546,33 @@ bool writeLocalChanges(const LightweightString<wchar_t>& file, const LocalChange
    return false;
 }
 
+// Under localChangesLock. Keeps the marks as the file's (found in that state when they were
+// read); what it cannot keep is held in its place, and the person told.
+void keepLocalChanges(const LightweightString<wchar_t>& file, MarksFile state, const LocalChanges& marks)
+{
+   const std::string path = toUTF8(file).c_str();
+   if (state == MarksFile::eRefused) {
+      if (!keepLocalChangesAside(file)) {
+         heldLocalChanges[path] = marks;
+         tellLocalChangesTrouble(path, "cannot be read and are kept only until the program ends",
+                                 RepositorySyncer::MarksTrouble::eUnwritable);
+         return;
+      }
+      tellLocalChangesTrouble(path, "could not be read (the file is kept aside)", RepositorySyncer::MarksTrouble::eUnreadable);
+   }
+   if (writeLocalChanges(file, marks)) {
+      heldLocalChanges.erase(path);
+      toldLocalChanges.erase(path);
+      return;
+   }
+   heldLocalChanges[path] = marks;
+   tellLocalChangesTrouble(path, "cannot be written and are kept only until the program ends",
+                           RepositorySyncer::MarksTrouble::eUnwritable);
+}
+
 // Changes the current project's mark of the cookie under the lock and keeps the result.
 template <typename Change>
-RepositorySyncer::LocalChange changeLocalMark(const Cookie& cookie, Change change)
+RepositorySyncer::LocalChange changeLocalMarkHeld(const Cookie& cookie, Change change)
 {
    const LightweightString<wchar_t> project = Zb::CurrentProject::getFolder();
    // Only a project's own folder keeps them; none is made for them.
@@ -451,7 +580,10 @@ RepositorySyncer::LocalChange changeLocalMark(const Cookie& cookie, Change chang
       return {};
    const LightweightString<wchar_t> file = localChangesFile(project);
    std::lock_guard<std::mutex> hold(localChangesLock);
-   LocalChanges marks = readLocalChanges(file);
+   LocalChanges marks;
+   const MarksFile state = readLocalChangesFile(file, marks);
+   if (const auto held = heldLocalChanges.find(toUTF8(file).c_str()); held != heldLocalChanges.end())
+      marks = held->second;
    const std::string key = cookie.asString().c_str();
    const auto found = marks.find(key);
    const RepositorySyncer::LocalChange before = found == marks.end() ? RepositorySyncer::LocalChange() : found->second;
@@ -463,7 +595,15 @@ RepositorySyncer::LocalChange changeLocalMark(const Cookie& cookie, Change chang
       marks.erase(key);
    else
       marks[key] = after;
-   writeLocalChanges(file, marks);
+   keepLocalChanges(file, state, marks);
+   return after;
+}
+
+template <typename Change>
+RepositorySyncer::LocalChange changeLocalMark(const Cookie& cookie, Change change)
+{
+   const RepositorySyncer::LocalChange after = changeLocalMarkHeld(cookie, change);
+   tellUntoldLocalChanges();
    return after;
 }
 
@@ -475,6 +615,7 @@ Zb::Ptr<BinData> localLogs(bool changed)
       std::lock_guard<std::mutex> hold(localChangesLock);
       marks = readLocalChanges(localChangesFile(Zb::CurrentProject::getFolder()));
    }
+   tellUntoldLocalChanges();
    Zb::Ptr<BinData> list(new BinData(Cookie()));
    // The project's log records: no edit is opened.
    for (const auto& [cookie, modTime] : EditManager::getLogRecords())
@@ -928,10 +1069,20 @@ void RepositorySyncer::markLocalChangeUnsent(const Cookie& cookie)
 
 RepositorySyncer::LocalChange RepositorySyncer::getLocalChange(const Cookie& cookie)
 {
-   std::lock_guard<std::mutex> hold(localChangesLock);
-   const LocalChanges marks = readLocalChanges(localChangesFile(Zb::CurrentProject::getFolder()));
+   LocalChanges marks;
+   {
+      std::lock_guard<std::mutex> hold(localChangesLock);
+      marks = readLocalChanges(localChangesFile(Zb::CurrentProject::getFolder()));
+   }
+   tellUntoldLocalChanges();
    const auto found = marks.find(cookie.asString().c_str());
    return found == marks.end() ? LocalChange() : found->second;
+}
+
+void RepositorySyncer::setMarksTroubleHandler(MarksTroubleHandler handler)
+{
+   std::lock_guard<std::mutex> hold(localChangesLock);
+   marksTroubleHandler = std::move(handler);
 }
 
 bool RepositorySyncer::settleLocalChange(const Cookie& cookie, uint64_t generation, bool whole)

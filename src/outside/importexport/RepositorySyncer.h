@@ -10,6 +10,7 @@
 #include "outside/utility/LoggerHandle.h"
 
 #include <map>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -136,6 +137,15 @@ public:
    // mark (made signed out, or left by a refused publication) is settled only by a
    // publication of what it names.
    //
+   // The file is read within a bound no project reaches and never through a link at it. One
+   // that cannot be read is never written over: the next mark moves it (or the link) aside to
+   // "RepositoryChanges.txt.unreadable-<n>". Marks the file cannot keep (it cannot be written,
+   // or something other than a file stands in its place) are held in memory for the rest of
+   // the process, seen by every reader and kept by the next write that succeeds; the person is
+   // told once (a line to both logs, journalled as "RepositorySyncer::changesAtRisk") until the
+   // file keeps its marks again. A generation in the file that is not plain digits, or is
+   // past 2^62 (damaged), keeps its item marked at generation 1: no later one wraps to 0.
+   //
    // A mark names what the person changed since the space last took the item: log
    // attributes by type, and whether markers changed; so only those go to the space, and the
    // rest of the item is the space's. A change that names no part (a new item, a document's
@@ -160,6 +170,14 @@ public:
    // Keeps the item marked unsent: what was sent of it did not arrive.
    static void markLocalChangeUnsent(const Cookie& cookie);
    static LocalChange getLocalChange(const Cookie& cookie);
+   // What befell the marks of a project's changes: their file could not be read (it is kept
+   // aside, never written over: the changes it marks may not reach the space), or could not
+   // keep them (they are held only until the program ends). Told once per file, until it keeps
+   // its marks again, to the handler set (the person's messages), on the thread that met it,
+   // no lock held.
+   enum class MarksTrouble { eUnreadable, eUnwritable };
+   using MarksTroubleHandler = std::function<void(const LightweightString<wchar_t>& file, MarksTrouble trouble)>;
+   static void setMarksTroubleHandler(MarksTroubleHandler handler);
    // The space took what the item held when the mark of that generation was the latest: the
    // mark goes unless the item changed again since, or (for a publication of part of the item,
    // whole false) the mark is unsent. True when it went.

@@ -422,9 +422,13 @@ bool UnArchiver::extract(const LightweightString<wchar_t>& path, const Lightweig
          std::filesystem::remove(toUTF8(base).c_str(), missing); // only when empty
       return false;
    }
-   // A file that could not be moved in is not among those written.
+   // A file that could not be moved in is not among those written, nor is any behind a link
+   // put in place of the folder (whose files are someone else's).
+   std::error_code status;
+   const bool isFolder =
+      std::filesystem::symlink_status(toUTF8(folder).c_str(), status).type() == std::filesystem::file_type::directory;
    for (const LightweightString<wchar_t>& target : targets)
-      if (laid || OS()->fileMgr()->fileExists(target))
+      if (laid || (isFolder && OS()->fileMgr()->fileExists(target)))
          written.push_back(target);
    return laid && ok && result == ARCHIVE_EOF;
 }

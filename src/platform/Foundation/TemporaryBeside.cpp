@@ -8,12 +8,13 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <mutex>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_set>
-#include <vector>
 
 namespace TemporaryBeside {
 
@@ -21,6 +22,47 @@ namespace {
 
 const char kInfix[] = ".zbtmp-";
 constexpr size_t kCheckDigits = 8;
+// The longest "<pid>-<n>-<check>" after the infix: a 32-bit pid, a 64-bit n.
+constexpr size_t kLongestEnd = 10 + 1 + 20 + 1 + kCheckDigits;
+// Longer file names are cut to this many bytes in their temporaries' names, so that these
+// stay within the file system's bound on a name.
+constexpr size_t kLongestPrefix = NAME_MAX - (sizeof kInfix - 1) - kLongestEnd;
+
+// The part of file name `name` its temporaries' names begin with: the whole name when it
+// leaves room for the rest, else its first bytes up to a whole UTF-8 character.
+std::string prefixOf(const std::string& name)
+{
+   if (name.size() <= kLongestPrefix)
+      return name;
+   size_t cut = kLongestPrefix;
+   while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+      --cut;
+   return name.substr(0, cut);
+}
+
+// What follows target's folder in its temporaries' names up to the process number.
+std::string namePrefix(const std::string& target)
+{
+   const size_t slash = target.rfind('/');
+   const size_t base = slash == std::string::npos ? 0 : slash + 1;
+   return target.substr(0, base) + prefixOf(target.substr(base)) + kInfix;
+}
+
+// A number no other process can foresee; a counter should the system give none.
+unsigned long unguessable()
+{
+   static std::atomic<unsigned long> counter{0};
+   unsigned long number = 0;
+   size_t filled = 0;
+   while (filled < sizeof number) {
+      const ssize_t got = ::getrandom(reinterpret_cast<char*>(&number) + filled, sizeof number - filled, 0);
+      if (got > 0)
+         filled += size_t(got);
+      else if (errno != EINTR)
+         return ++counter;
+   }
+   return number;
+}
 
 uint32_t hashed(uint32_t hash, const char* bytes, size_t length)
 {
@@ -124,9 +166,11 @@ Hold::~Hold()
 
 int create(const std::string& target, std::string& temporary, mode_t mode, Hold& hold)
 {
-   static std::atomic<unsigned> counter{0};
-   for (int attempt = 0; attempt < 100; ++attempt) {
-      temporary = temporaryName(target, long(::getpid()), ++counter);
+   // Each name is drawn at random, so no one can take the names a save will try; one taken
+   // all the same (or locked at once by a sweep) is passed over for another. The bound only
+   // ends a loop no chance can reach.
+   for (int attempt = 0; attempt < 10000; ++attempt) {
+      temporary = temporaryName(target, long(::getpid()), unguessable());
       const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
       if (fd < 0) {
          if (errno == EEXIST)
@@ -163,12 +207,12 @@ void removeStale(const std::string& target)
 {
    const size_t slash = target.rfind('/');
    if (slash != std::string::npos)
-      sweep(target.substr(0, slash + 1), target.substr(slash + 1) + kInfix);
+      sweep(target.substr(0, slash + 1), namePrefix(target).substr(slash + 1));
 }
 
 std::string temporaryName(const std::string& target, long pid, unsigned long n)
 {
-   std::string name = target + kInfix + std::to_string(pid) + "-" + std::to_string(n);
+   std::string name = namePrefix(target) + std::to_string(pid) + "-" + std::to_string(n);
    const size_t slash = name.rfind('/');
    const size_t base = slash == std::string::npos ? 0 : slash + 1;
    return name + "-" + checkOf(name.c_str() + base, name.size() - base);
@@ -176,47 +220,18 @@ std::string temporaryName(const std::string& target, long pid, unsigned long n)
 
 namespace {
 
-// What this process has swept, and the folders it owns. Never destroyed: a save on a thread
-// that outlives the process's exit handlers still finds them.
+// The folders this process has swept. Never destroyed: a save on a thread that outlives the
+// process's exit handlers still finds them.
 struct Sweeps
 {
    std::mutex lock;
-   std::unordered_set<std::string> swept; // folders, and targets in folders not owned
-   std::vector<std::pair<std::string, dev_t>> owned; // each ending in '/', and its file system
+   std::unordered_set<std::string> swept; // each ending in '/'
 };
 
 Sweeps& sweeps()
 {
    static Sweeps& all = *new Sweeps;
    return all;
-}
-
-// Whether folder, on file system device, lies in one the program owns on the same file
-// system (what is mounted below is another's); a path that steps back up never does.
-bool ownedLocked(const Sweeps& all, const std::string& folder, dev_t device)
-{
-   if (folder.find("/../") != std::string::npos || folder.find("/./") != std::string::npos)
-      return false;
-   for (const auto& [root, rootDevice] : all.owned)
-      if (folder.compare(0, root.size(), root) == 0 && device == rootDevice)
-         return true;
-   return false;
-}
-
-// Sweeps folder for the temporaries of prefix (any file's when empty) at the first call for
-// key; a folder that could not be listed is tried again at the next call.
-void sweepOnce(const std::string& key, const std::string& folder, const std::string& prefix)
-{
-   Sweeps& all = sweeps();
-   {
-      const std::lock_guard<std::mutex> held(all.lock);
-      if (!all.swept.insert(key).second)
-         return;
-   }
-   if (!sweep(folder, prefix)) {
-      const std::lock_guard<std::mutex> held(all.lock);
-      all.swept.erase(key);
-   }
 }
 
 } // namespace
@@ -227,17 +242,17 @@ void removeStaleInFolderOnce(const std::string& target)
    if (slash == std::string::npos)
       return;
    const std::string folder = target.substr(0, slash + 1);
-   struct stat status;
-   bool owned = ::stat(folder.c_str(), &status) == 0;
-   if (owned) {
-      Sweeps& all = sweeps();
+   Sweeps& all = sweeps();
+   {
       const std::lock_guard<std::mutex> held(all.lock);
-      owned = ownedLocked(all, folder, status.st_dev);
+      if (!all.swept.insert(folder).second)
+         return;
    }
-   if (owned)
-      sweepOnce(folder, folder, std::string());
-   else
-      sweepOnce(target, folder, target.substr(slash + 1) + kInfix);
+   // A folder that could not be listed is tried again at the next call.
+   if (!sweep(folder, std::string())) {
+      const std::lock_guard<std::mutex> held(all.lock);
+      all.swept.erase(folder);
+   }
 }
 
 void ownFolder(const std::string& folder)
@@ -248,8 +263,6 @@ void ownFolder(const std::string& folder)
    {
       Sweeps& all = sweeps();
       const std::lock_guard<std::mutex> held(all.lock);
-      if (!ownedLocked(all, folder, status.st_dev))
-         all.owned.emplace_back(folder, status.st_dev);
       all.swept.insert(folder);
    }
    sweep(folder, std::string());

@@ -5,16 +5,17 @@
 #include <utility>
 
 // Crash-safe saves write a temporary file beside their target and rename it into place. A
-// temporary is named <target>.zbtmp-<process id>-<n>-<check>, where the check, eight hex
-// digits computed from the rest of the name, marks it as one this program made: a person's
-// file or another program's never bears it. It is locked by its save from its making until
-// the rename: a save killed in between leaves it behind unlocked, and a later sweep removes
-// it. The lock, not the number, tells a live save (numbers repeat across pid namespaces and
-// machines).
+// temporary is named <target>.zbtmp-<process id>-<n>-<check>, where n is drawn at random (no
+// one can take the names a save will try) and the check, eight hex digits computed from the
+// rest of the name, marks it as one this program made: a person's file or another program's
+// never bears it. A target's name too long to leave room for the rest within the file
+// system's bound on a name is cut, at a whole UTF-8 character, in its temporaries' names. A
+// temporary is locked by its save from its making until the rename: a save killed in between
+// leaves it behind unlocked, and a later sweep removes it. The lock, not the number, tells a
+// live save (numbers repeat across pid namespaces and machines).
 //
-// Sweeps touch nothing but such temporaries. A save removes those of its own target wherever
-// it saves; whole folders are swept only where the program owns them (ownFolder), never in a
-// folder a person chose, whose other files a save leaves alone.
+// Sweeps touch nothing but such temporaries that no save holds, whoever's folder they are in:
+// every other file is left alone.
 namespace TemporaryBeside {
 
 // Keeps a temporary locked as a live save's until destroyed, after the rename or removal.
@@ -48,17 +49,17 @@ int create(const std::string& target, std::string& temporary, mode_t mode, Hold&
 // The name of target's temporary number n of process pid, as create makes it.
 std::string temporaryName(const std::string& target, long pid, unsigned long n);
 
-// Removes the temporaries of target that no save holds. Lists target's folder on every call.
+// Removes the temporaries of target that no save holds (and those of a file whose name its
+// temporaries' names share, when cut). Lists target's folder on every call.
 void removeStale(const std::string& target);
 
-// Removes the temporaries no save holds: at the first call for target's folder in this
-// process, those of every file in it when the program owns the folder, else (at the first
-// call for target) target's own. Later calls list nothing, so saving many files into one
-// folder stays cheap. Thread-safe.
+// Removes the temporaries of every file in target's folder that no save holds, at the first
+// call for that folder in this process. Later calls list nothing, so saving many files into
+// one folder stays cheap. Thread-safe.
 void removeStaleInFolderOnce(const std::string& target);
 
-// Takes folder (a path ending in '/') and every folder below it as the program's own, where
-// sweeps may take the temporaries of any file, and sweeps it now. Thread-safe.
+// Removes the temporaries in folder (a path ending in '/') that no save holds now, where the
+// program keeps files of its own; later saves into it list it no more. Thread-safe.
 void ownFolder(const std::string& folder);
 
 } // namespace TemporaryBeside

@@ -828,6 +828,61 @@ TEST_F(ProjectsTest, AFolderAnotherProcessLocksFirstIsPassedOverAndNothingWaitsO
    EXPECT_EQ(ZbTest::readFile(space_ + restored.asString().c_str() + "/Edit.edit"), "restored");
 }
 
+// A project's folder swapped for a link while a restore gathers its files: nothing is moved
+// through the link, into an empty folder elsewhere or over a person's file in another, nor
+// into another user's folder put in its place; the log says why.
+TEST_F(ProjectsTest, ARestoreMovesNothingThroughALinkPutInPlaceOfTheProjectsFolder)
+{
+   const Cookie project = make(L"Mine");
+   const std::string folder = space_ + project.asString().c_str();
+   const struct {
+      const char* what;
+      std::map<std::string, std::string> there;
+      bool link; // else the folder itself, given to another user
+      const char* told;
+   } rows[] = {
+      {"a link to an empty folder", {}, true, " not restored: it is a link"},
+      {"a link to a folder with the person's a.txt", {{"a.txt", "the person's a"}}, true, " not restored: it is a link"},
+      {"another user's folder", {{"a.txt", "theirs"}}, false, " not restored: the folder is not this user's"},
+   };
+   int row = 0;
+   for (const auto& r : rows) {
+      SCOPED_TRACE(r.what);
+      const std::string elsewhere = ZbTest::homeFile("elsewhere-" + std::to_string(++row) + "-" + project.asString().c_str());
+      std::filesystem::create_directories(elsewhere);
+      for (const auto& [name, bytes] : r.there)
+         ZbTest::writeFile(elsewhere + "/" + name, bytes);
+      // Another user's folder can be made only where the test may give files away.
+      if (!r.link && (lchown((elsewhere + "/a.txt").c_str(), 65534, 65534) != 0 || lchown(elsewhere.c_str(), 65534, 65534) != 0))
+         continue;
+      const std::string aside = folder + ".aside-" + std::to_string(row);
+      testing::internal::CaptureStdout();
+      const bool restored = ProjectFolders::restoreProject(ZbTest::wide(space_), project, [&](const LightweightString<wchar_t>& at) {
+         ZbTest::writeFile(ZbTest::narrow(at) + "a.txt", "restored a");
+         ZbTest::writeFile(ZbTest::narrow(at) + "media/b.txt", "restored b");
+         std::filesystem::rename(folder, aside);
+         if (r.link)
+            std::filesystem::create_directory_symlink(elsewhere, folder);
+         else
+            std::filesystem::rename(elsewhere, folder);
+         return true;
+      });
+      std::fflush(stdout);
+      const std::string log = testing::internal::GetCapturedStdout();
+      EXPECT_FALSE(restored);
+      EXPECT_EQ(filesUnder(folder), r.there) << "nothing moved in";
+      EXPECT_EQ(std::filesystem::is_symlink(folder), r.link);
+      EXPECT_NE(log.find(folder + r.told), std::string::npos) << log;
+      std::vector<std::string> beside;
+      for (const auto& entry : std::filesystem::directory_iterator(space_))
+         if (entry.path().filename().string()[0] == '.')
+            beside.push_back(entry.path().filename().string());
+      EXPECT_EQ(beside, std::vector<std::string>{}) << "nothing gathered stays";
+      std::filesystem::remove_all(folder);
+      std::filesystem::rename(aside, folder);
+   }
+}
+
 // The folder a restore gathers its files in is locked while it does: another process's
 // clean-up leaves it be.
 TEST_F(ProjectsTest, ARestoreUnderWayHoldsItsFolderLockedAndACleanUpLeavesIt)

@@ -15,8 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <mutex>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -316,4 +319,197 @@ TEST(RepositorySyncer, AMarkOfAChangeGoesOnlyWhenTheServerTookThatChange)
    EXPECT_EQ(items(RepositorySyncer::findUnsyncedLocalLogs()), std::vector<Cookie>{changed});
    EXPECT_TRUE(RepositorySyncer::settleLocalChange(changed, kept.generation, true)) << "the whole item was sent";
    EXPECT_EQ(items(RepositorySyncer::findUnsyncedLocalLogs()), std::vector<Cookie>{});
+}
+
+namespace {
+
+// A project folder of its own for a test of the marks of changes, made current; its marks
+// file's path.
+std::string enterMarksProject(const std::string& stem)
+{
+   const std::string folder = ZbTest::homeFile(ZbTest::unusedName(stem + "-" + std::to_string(::getpid()))) + "/";
+   std::filesystem::create_directories(folder);
+   Zb::CurrentProject::setFolder(ZbTest::wide(folder));
+   return ZbTest::narrow(Zb::CurrentProject::getFolder()) + "RepositoryChanges.txt";
+}
+
+// What the person is told of marks in trouble while it lives: each file and its trouble.
+struct ToldTroubles
+{
+   ToldTroubles()
+   {
+      RepositorySyncer::setMarksTroubleHandler(
+         [this](const LightweightString<wchar_t>& file, RepositorySyncer::MarksTrouble trouble) {
+            std::lock_guard<std::mutex> hold(lock);
+            told.emplace_back(ZbTest::narrow(file), trouble);
+         });
+   }
+   ~ToldTroubles() { RepositorySyncer::setMarksTroubleHandler(nullptr); }
+   std::vector<std::pair<std::string, RepositorySyncer::MarksTrouble>> of(const std::string& file)
+   {
+      std::lock_guard<std::mutex> hold(lock);
+      std::vector<std::pair<std::string, RepositorySyncer::MarksTrouble>> found;
+      for (const auto& entry : told)
+         if (entry.first == file)
+            found.push_back(entry);
+      return found;
+   }
+   std::mutex lock;
+   std::vector<std::pair<std::string, RepositorySyncer::MarksTrouble>> told;
+};
+
+using Told = std::vector<std::pair<std::string, RepositorySyncer::MarksTrouble>>;
+
+std::vector<Cookie> listed(const Zb::Ptr<BinData>& list)
+{
+   std::vector<Cookie> out;
+   for (uint32_t i = 0; list && i < list->numItems(0); ++i)
+      out.push_back(list->getItem(i).cookie);
+   return out;
+}
+
+std::string markLine(const Cookie& cookie, const std::string& rest)
+{
+   return std::string(cookie.asString().c_str()) + "=" + rest + "\n";
+}
+
+} // namespace
+
+// Marks past the bound of a settings file (tens of thousands of items) are all read, and the
+// next change keeps every one of them.
+TEST(RepositorySyncer, MarksPastASettingsFilesBoundAreAllKept)
+{
+   using namespace ZbTest;
+   const CurrentProjectGuard guard;
+   ToldTroubles troubles;
+   const std::string file = enterMarksProject("marks-many");
+   const unsigned count = 40000;
+   std::string text;
+   for (unsigned i = 1; i <= count; ++i)
+      text += markLine(Cookie(Cookie::eEdit, i), std::to_string(i) + " unsent fields=4,7");
+   ASSERT_GT(text.size(), std::size_t(1) << 20);
+   writeFile(file, text);
+
+   const RepositorySyncer::LocalChange added = RepositorySyncer::markLocalChange(Cookie(Cookie::eEdit, count + 1), false);
+   EXPECT_GT(added.generation, uint64_t(count)) << "newer than every mark read";
+   for (const unsigned i : {1u, count / 2, count}) {
+      const RepositorySyncer::LocalChange kept = RepositorySyncer::getLocalChange(Cookie(Cookie::eEdit, i));
+      EXPECT_EQ(kept.generation, uint64_t(i));
+      EXPECT_TRUE(kept.unsent);
+      EXPECT_EQ(kept.parts.fields, (std::set<int32_t>{4, 7}));
+   }
+   const std::string after = readFile(file);
+   EXPECT_EQ(std::count(after.begin(), after.end(), '\n'), long(count + 1));
+   EXPECT_EQ(troubles.of(file), Told{});
+}
+
+// A marks file that cannot be read -- past even a bound no project reaches, or a link (which
+// is never followed: marks planted elsewhere are not taken) -- is never written over: the next
+// mark moves it aside, to a name no earlier one took, and a new file keeps the marks made from
+// then on. The person is told once.
+TEST(RepositorySyncer, AMarksFileThatCannotBeReadIsKeptAsideNeverWrittenOver)
+{
+   using namespace ZbTest;
+   const Cookie planted(Cookie::eEdit, 5);
+   const Cookie changed(Cookie::eEdit, 6);
+   struct Row
+   {
+      const char* name;
+      bool link;
+   };
+   for (const Row& row : {Row{"past its bound", false}, Row{"a link", true}}) {
+      SCOPED_TRACE(row.name);
+      const CurrentProjectGuard guard;
+      ToldTroubles troubles;
+      const std::string file = enterMarksProject("marks-unreadable");
+      const std::string elsewhere = homeFile(unusedName("marks-elsewhere"));
+      writeFile(elsewhere, markLine(planted, "7"));
+      if (row.link) {
+         std::filesystem::create_symlink(elsewhere, file);
+      } else {
+         writeFile(file, markLine(planted, "7"));
+         std::filesystem::resize_file(file, (std::uintmax_t(1) << 30) + 1);
+      }
+      writeFile(file + ".unreadable-1", "earlier");
+
+      EXPECT_EQ(RepositorySyncer::getLocalChange(planted).generation, 0u) << "not read";
+      const RepositorySyncer::LocalChange mark = RepositorySyncer::markLocalChange(changed, true);
+      ASSERT_NE(mark.generation, 0u);
+      EXPECT_EQ(RepositorySyncer::getLocalChange(changed).generation, mark.generation);
+      EXPECT_EQ(RepositorySyncer::getLocalChange(planted).generation, 0u);
+      std::error_code missing;
+      ASSERT_EQ(std::filesystem::symlink_status(file).type(), std::filesystem::file_type::regular);
+      ASSERT_LT(std::filesystem::file_size(file, missing), 100u) << "a new file";
+      EXPECT_EQ(readFile(file), markLine(changed, std::to_string(mark.generation) + " unsent"));
+
+      EXPECT_EQ(std::filesystem::file_size(file + ".unreadable-1", missing), 7u) << "an earlier one stays";
+      const std::string aside = file + ".unreadable-2";
+      if (row.link) {
+         EXPECT_TRUE(std::filesystem::is_symlink(aside));
+      } else {
+         EXPECT_EQ(std::filesystem::file_size(aside, missing), (std::uintmax_t(1) << 30) + 1);
+      }
+      EXPECT_EQ(readFile(elsewhere), markLine(planted, "7")) << "a link's target is untouched";
+      EXPECT_EQ(troubles.of(file), (Told{{file, RepositorySyncer::MarksTrouble::eUnreadable}})) << "told once";
+   }
+}
+
+// Marks the file cannot keep (something else stands in its place, or the disk is full) are
+// held for the rest of the process: every reader sees them, so the synchronisation sends
+// them, and the first write that succeeds keeps them. The person is told once.
+TEST(RepositorySyncer, MarksTheFileCannotKeepAreHeldUntilAWriteKeepsThem)
+{
+   using namespace ZbTest;
+   for (const bool folder : {true, false}) {
+      SCOPED_TRACE(folder ? "a folder in its place" : "the disk is full");
+      const CurrentProjectGuard guard;
+      ToldTroubles troubles;
+      const std::string file = enterMarksProject("marks-unkept");
+      const Cookie changed = EditManager::makeNewClip(1, 2, 1.0, Zb::FrameRate(3), Cookie()).getEdit()->getCookie();
+      const Cookie other = EditManager::makeNewClip(1, 2, 1.0, Zb::FrameRate(3), Cookie()).getEdit()->getCookie();
+      RepositorySyncer::LocalChange first;
+      {
+         std::unique_ptr<FileSizeLimit> full;
+         if (folder)
+            std::filesystem::create_directory(file);
+         else
+            full = std::make_unique<FileSizeLimit>(4);
+         first = RepositorySyncer::markLocalChange(changed, false);
+         ASSERT_NE(first.generation, 0u);
+         EXPECT_EQ(RepositorySyncer::getLocalChange(changed).generation, first.generation);
+         EXPECT_EQ(listed(RepositorySyncer::findUnsyncedLocalLogs()), std::vector<Cookie>{changed});
+         EXPECT_NE(RepositorySyncer::markLocalChange(other, true).generation, 0u);
+         EXPECT_EQ(listed(RepositorySyncer::findUnsyncedLocalLogs()).size(), 2u);
+         EXPECT_EQ(troubles.of(file), (Told{{file, RepositorySyncer::MarksTrouble::eUnwritable}})) << "told once";
+      }
+      if (folder) {
+         EXPECT_TRUE(std::filesystem::is_directory(file)) << "left as it is";
+         std::filesystem::remove(file);
+      }
+      EXPECT_TRUE(RepositorySyncer::settleLocalChange(other, RepositorySyncer::getLocalChange(other).generation, true));
+      EXPECT_EQ(readFile(file), markLine(changed, std::to_string(first.generation))) << "the held mark is written";
+      EXPECT_EQ(listed(RepositorySyncer::findUnsyncedLocalLogs()), std::vector<Cookie>{changed});
+   }
+}
+
+// A generation the file cannot hold without the next one wrapping to 0 (no mark) keeps its
+// item marked, and the next change is marked newer and can be settled.
+TEST(RepositorySyncer, AGenerationPastItsBoundKeepsItsItemMarkedAndTheNextChangeNewer)
+{
+   using namespace ZbTest;
+   const Cookie item(Cookie::eEdit, 9);
+   const Cookie next(Cookie::eEdit, 10);
+   for (const char* generation : {"-1", "18446744073709551615", "18446744073709551616", "+5", " 5"}) {
+      SCOPED_TRACE(std::string("generation \"") + generation + "\"");
+      const CurrentProjectGuard guard;
+      writeFile(enterMarksProject("marks-generation"), markLine(item, generation));
+      const RepositorySyncer::LocalChange kept = RepositorySyncer::getLocalChange(item);
+      EXPECT_NE(kept.generation, 0u) << "still marked";
+      EXPECT_LE(kept.generation, uint64_t(1) << 62) << "room for the changes after it";
+      const RepositorySyncer::LocalChange changed = RepositorySyncer::markLocalChange(item, false);
+      EXPECT_GT(changed.generation, kept.generation);
+      EXPECT_GT(RepositorySyncer::markLocalChange(next, false).generation, changed.generation);
+      EXPECT_EQ(RepositorySyncer::getLocalChange(item).generation, changed.generation);
+      EXPECT_TRUE(RepositorySyncer::settleLocalChange(item, changed.generation, true));
+   }
 }

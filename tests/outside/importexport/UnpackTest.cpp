@@ -660,3 +660,45 @@ TEST_F(UnpackIntoProject, FoldersPlantedBesideTheImportFolderUnderAnUnpacksNames
       EXPECT_EQ(told, run == 0 ? 1u : 0u) << "told once, in one line: " << log;
    }
 }
+
+// An import folder that is a link when the unpack moves its files in (put there by whoever
+// can write the folder holding it) has nothing moved through it: not into an empty folder
+// elsewhere, nor over a person's file in another; the log says why.
+TEST_F(UnpackIntoProject, AnUnpackMovesNothingThroughALinkInPlaceOfTheImportFolder)
+{
+   const std::string base = project_ + "/Imported/", into = base + "into";
+   const std::string archive = writeZip(ZbTest::homeFile("linked/into.zip"), {{"a.txt", "from the archive"}, {"b.txt", "b"}});
+   const struct {
+      const char* what;
+      Files there;
+   } rows[] = {
+      {"a stranger's empty folder", {}},
+      {"a folder with the person's a.txt", {{"a.txt", "the person's a"}}},
+   };
+   int row = 0;
+   for (const auto& r : rows) {
+      SCOPED_TRACE(r.what);
+      const std::string elsewhere = ZbTest::homeFile("linked/elsewhere-" + std::to_string(++row));
+      std::filesystem::create_directories(elsewhere);
+      for (const auto& [name, bytes] : r.there)
+         ZbTest::writeFile(elsewhere + "/" + name, bytes);
+      const std::vector<std::string> before = filesUnder(elsewhere);
+      std::filesystem::create_directories(base);
+      std::filesystem::create_directory_symlink(elsewhere, into);
+      testing::internal::CaptureStdout();
+      std::vector<LightweightString<wchar_t>> written;
+      EXPECT_FALSE(UnArchiver::extract(wide(archive), wide(into), {}, written));
+      std::fflush(stdout);
+      const std::string log = testing::internal::GetCapturedStdout();
+      EXPECT_EQ(filesUnder(elsewhere), before) << "nothing written through the link";
+      EXPECT_TRUE(written.empty()) << "nor is a file behind it taken as unpacked: " << written.size();
+      for (const auto& [name, bytes] : r.there)
+         EXPECT_EQ(ZbTest::readFile(elsewhere + "/" + name), bytes);
+      EXPECT_NE(log.find(into + " not restored: it is a link"), std::string::npos) << log;
+      std::vector<std::string> beside;
+      for (const auto& entry : std::filesystem::directory_iterator(base))
+         beside.push_back(entry.path().filename().string());
+      EXPECT_EQ(beside, std::vector<std::string>{"into"}) << "nothing unpacked stays beside";
+      std::filesystem::remove(into);
+   }
+}

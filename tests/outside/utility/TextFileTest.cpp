@@ -111,6 +111,38 @@ TEST(FileData, SavingReplacesWholeOrKeepsTheFormerFile)
       EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << "no partial file stays";
 }
 
+namespace {
+
+// A file in a folder a save is made into: whether a save holds it, and whether it stays.
+struct SweptCase
+{
+   std::string name;
+   bool held, stays;
+};
+
+// Writes each case's file into folder (held as a live save's where it says so), saves `saved`
+// there, and checks what stayed, each untouched.
+void expectASaveSweeps(const std::string& folder, const std::vector<SweptCase>& cases, const std::string& saved)
+{
+   std::vector<std::unique_ptr<HeldFile>> saving;
+   for (const SweptCase& c : cases) {
+      writeFile(folder + c.name, "partial");
+      if (c.held) {
+         saving.push_back(std::make_unique<HeldFile>(folder + c.name));
+         ASSERT_TRUE(saving.back()->locked()) << c.name;
+      }
+   }
+   ASSERT_TRUE(saveFile(wide(folder + saved), "whole", 5));
+   EXPECT_EQ(readFile(folder + saved), "whole");
+   for (const SweptCase& c : cases) {
+      EXPECT_EQ(std::filesystem::exists(folder + c.name), c.stays) << c.name;
+      if (c.stays) {
+         EXPECT_EQ(readFile(folder + c.name), "partial") << c.name;
+      }
+   }
+}
+} // namespace
+
 // A save removes what saves that ended before their rename left in its folder, for any file
 // when the program owns the folder, and never the temporary of a save under way, whatever
 // process number the names bear (numbers repeat across pid namespaces and machines sharing a
@@ -127,11 +159,7 @@ TEST(FileData, ASaveRemovesTheTemporariesOfKilledSavesOnly)
    };
    std::string forged = temporary("a.bin", 4242, 3);
    forged.back() = forged.back() == '0' ? '1' : '0';
-   struct Case {
-      std::string name;
-      bool held, stays;
-   };
-   const Case cases[] = {
+   const std::vector<SweptCase> cases = {
       {temporary("a.bin", 4242, 1), false, false},         // the saved file's own
       {temporary("b.bin", 4242, 7), false, false},         // another file's in the folder
       {temporary("c.zbtmp-d.bin", 4242, 2), false, false}, // a name holding the infix
@@ -145,22 +173,7 @@ TEST(FileData, ASaveRemovesTheTemporariesOfKilledSavesOnly)
       {".zbtmp-4242-1", false, true},
       {"notes.zbtmp-", false, true},
    };
-   std::vector<std::unique_ptr<HeldFile>> saving;
-   for (const Case& c : cases) {
-      writeFile(folder + c.name, "partial");
-      if (c.held) {
-         saving.push_back(std::make_unique<HeldFile>(folder + c.name));
-         ASSERT_TRUE(saving.back()->locked()) << c.name;
-      }
-   }
-   ASSERT_TRUE(saveFile(wide(folder + "a.bin"), "whole", 5));
-   EXPECT_EQ(readFile(folder + "a.bin"), "whole");
-   for (const Case& c : cases) {
-      EXPECT_EQ(std::filesystem::exists(folder + c.name), c.stays) << c.name;
-      if (c.stays) {
-         EXPECT_EQ(readFile(folder + c.name), "partial") << c.name;
-      }
-   }
+   expectASaveSweeps(folder, cases, "a.bin");
 }
 
 namespace {
@@ -236,10 +249,12 @@ TEST(FileData, ASaveIntoAFolderAPersonChoseLeavesEveryOtherFileThereWhole)
       {"notes.tmp-1-2", "more notes"},
       {std::string(Zb::temporaryName(LightweightString<char>((folder + "Sequence 3.edl").c_str()), 4242, 7).c_str())
           .substr(folder.size()),
-       "another save's"},
+       "another save's, under way"},
    };
    for (const auto& [name, bytes] : files)
       writeFile(folder + name, bytes);
+   const HeldFile saving(folder + files.back().first); // a save under way in another process
+   ASSERT_TRUE(saving.locked());
    OtherWriter render(folder + "render.mov.tmp-4242-7", folder + "render.mov");
    ASSERT_TRUE(render.ready());
 
@@ -252,6 +267,90 @@ TEST(FileData, ASaveIntoAFolderAPersonChoseLeavesEveryOtherFileThereWhole)
    EXPECT_EQ(readFile(folder + "render.mov.tmp-4242-7"), "first half ") << "the other program's file is where it was";
    EXPECT_TRUE(render.finish()) << "the other program's rename";
    EXPECT_EQ(readFile(folder + "render.mov"), "first half second half");
+}
+
+// Temporaries that killed saves of other files left in a folder a person chose go at the
+// first save into it; the person's files, other programs' and a save under way stay.
+TEST(FileData, ASaveIntoAFolderAPersonChoseRemovesTheTemporariesOfKilledSaves)
+{
+   const std::string folder = homeFile(unusedName("Chosen") + "/");
+   const auto temporary = [&folder](const std::string& file, long pid, unsigned long n) {
+      return std::string(Zb::temporaryName(LightweightString<char>((folder + file).c_str()), pid, n).c_str())
+         .substr(folder.size());
+   };
+   const std::vector<SweptCase> cases = {
+      {temporary("Export 1.mov", 4242, 1), false, false}, // killed saves of other names
+      {temporary("Export 2.mov", getpid(), 2), false, false},
+      {temporary(std::string(250, 'x'), 4242, 3), false, false}, // of a name cut in it
+      {temporary("Export 3.mov", 1, 3), true, true},             // a save under way
+      {"x.tmp-1", false, true},                                  // the person's
+      {"x.tmp-1-2", false, true},
+      {"Export 1.mov.tmp-4242-1", false, true}, // another program's
+   };
+   expectASaveSweeps(folder, cases, "Export 4.mov");
+}
+
+// Every name the file system takes saves, however little room it leaves for a temporary's.
+TEST(FileData, EveryNameTheFileSystemTakesSaves)
+{
+   std::string threeByte;
+   for (int i = 0; i < 85; ++i)
+      threeByte += "\xE2\x82\xAC"; // the euro sign
+   const struct {
+      const char* what;
+      std::string name;
+   } cases[] = {
+      {"255 ASCII bytes", std::string(255, 'a')},
+      {"85 three-byte characters", threeByte},
+      {"254 bytes ending in a two-byte character", std::string(252, 'b') + "\xC3\xA9"},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      ASSERT_LE(c.name.size(), 255u);
+      const std::string folder = homeFile(unusedName("long") + "/");
+      std::filesystem::create_directories(folder);
+      ASSERT_EQ(readFile(writeFile(folder + c.name, "plain")), "plain") << "the file system takes the name";
+      EXPECT_TRUE(saveFile(wide(folder + c.name), "saved", 5)) << "over the file";
+      EXPECT_EQ(readFile(folder + c.name), "saved");
+      std::filesystem::remove(folder + c.name);
+      EXPECT_TRUE(saveFile(wide(folder + c.name), "new", 3, false)) << "a new file";
+      EXPECT_EQ(readFile(folder + c.name), "new");
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1)
+         << "no temporary stays";
+   }
+}
+
+// Names a save could be expected to try, taken by someone else beforehand, keep no save from
+// ending: the names it tries cannot be foreseen.
+TEST(FileData, NamesTakenBeforehandKeepNoSaveFromEnding)
+{
+   const std::string folder = homeFile(unusedName("taken") + "/");
+   std::filesystem::create_directories(folder);
+   const LightweightString<char> target((folder + "data.bin").c_str());
+   // The number of this process's latest temporary, as its name tells it ...
+   const auto latestNumber = [&target]() -> unsigned long {
+      LightweightString<char> made;
+      Zb::TemporaryHold hold;
+      const int fd = Zb::createTemporaryBeside(target, made, 0666, hold);
+      EXPECT_GE(fd, 0);
+      ::close(fd);
+      const std::string name(made.c_str(), made.size());
+      const size_t end = name.rfind('-'), start = name.rfind('-', end - 1);
+      return start == std::string::npos ? 0 : std::stoul(name.substr(start + 1, end - start - 1));
+   };
+   const unsigned long before = latestNumber(), latest = latestNumber();
+   EXPECT_NE(latest, before + 1) << "a number that follows the one before";
+   // ... and the next 1,000 after it, taken: folders, which no sweep removes.
+   for (unsigned long n = latest + 1; n <= latest + 1000; ++n)
+      ASSERT_TRUE(std::filesystem::create_directory(Zb::temporaryName(target, getpid(), n).c_str()));
+
+   int saved = 0;
+   for (int i = 0; i < 20; ++i) {
+      const std::string bytes = "save " + std::to_string(i);
+      saved += saveFile(wide(folder + "data.bin"), bytes.data(), unsigned(bytes.size()));
+   }
+   EXPECT_EQ(saved, 20);
+   EXPECT_EQ(readFile(folder + "data.bin"), "save 19");
 }
 
 // Threads saving into one folder at once, while its first save sweeps it, all save whole.

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -94,9 +97,10 @@ TEST(TemporaryBeside, OnlyNamesWithTheirCheckAreTemporaries)
       EXPECT_EQ(ZbTest::readFile(name), "theirs") << name;
 }
 
-// A folder the program owns is swept whole, with the folders below it; elsewhere a save
-// takes its own file's temporaries only, and leaves every other file alone.
-TEST(TemporaryBeside, FoldersAreSweptWholeOnlyWhereTheProgramOwnsThem)
+// Every folder is swept whole at its first save in a process, one the program owns as one a
+// person chose: the temporaries no save holds go, whatever file they were for; every other
+// file stays.
+TEST(TemporaryBeside, EachFolderIsSweptOfEveryFilesDeadTemporariesAtItsFirstSave)
 {
    const std::string owned = homeFile(ZbTest::unusedName("own") + "/"), below = owned + "below/",
                      chosen = homeFile(ZbTest::unusedName("chosen") + "/");
@@ -104,7 +108,13 @@ TEST(TemporaryBeside, FoldersAreSweptWholeOnlyWhereTheProgramOwnsThem)
       std::filesystem::create_directories(folder);
    const std::string ownedLeft = killedSave(owned + "a.json"), belowLeft = killedSave(below + "b.json");
    const std::string chosenOwn = killedSave(chosen + "save.edl"), chosenOther = killedSave(chosen + "other.edl");
-   const std::string person = writeFile(owned + "Budget.tmp-2024-06", "person's");
+   const std::string person = writeFile(owned + "Budget.tmp-2024-06", "person's"),
+                     personChosen = writeFile(chosen + "x.tmp-1", "person's");
+   std::string live;
+   TemporaryBeside::Hold saving;
+   const int fd = TemporaryBeside::create(chosen + "third.edl", live, 0666, saving);
+   ASSERT_GE(fd, 0);
+   ::close(fd);
 
    TemporaryBeside::ownFolder(owned);
    EXPECT_FALSE(std::filesystem::exists(ownedLeft)) << "claiming a folder sweeps it";
@@ -116,11 +126,54 @@ TEST(TemporaryBeside, FoldersAreSweptWholeOnlyWhereTheProgramOwnsThem)
 
    TemporaryBeside::removeStaleInFolderOnce(chosen + "save.edl");
    EXPECT_FALSE(std::filesystem::exists(chosenOwn)) << "a save takes its own file's temporaries";
-   EXPECT_TRUE(std::filesystem::exists(chosenOther)) << "and no other file's where the program owns nothing";
+   EXPECT_FALSE(std::filesystem::exists(chosenOther)) << "and another file's a killed save left";
+   EXPECT_TRUE(std::filesystem::exists(live)) << "but not one a save holds";
+   EXPECT_EQ(ZbTest::readFile(personChosen), "person's");
+}
 
-   // A path that steps out of the owned folder reaches a folder the program does not own.
-   const std::string outside = killedSave(chosen + "third.edl");
-   TemporaryBeside::removeStaleInFolderOnce(owned + "../chosen/x.edl");
-   EXPECT_TRUE(std::filesystem::exists(outside));
-   EXPECT_TRUE(std::filesystem::exists(chosenOther));
+// A name as long as the file system takes has temporaries whose names it takes too: the name
+// cut at a whole character, which its sweeps still know as this program's.
+TEST(TemporaryBeside, ANameAsLongAsTheFileSystemTakesHasTemporariesItTakes)
+{
+   std::string threeByte, fourByte;
+   for (int i = 0; i < 85; ++i)
+      threeByte += "\xE2\x82\xAC";
+   for (int i = 0; i < 63; ++i)
+      fourByte += "\xF0\x9F\x8E\xAC";
+   const struct {
+      const char* what;
+      std::string name;
+      size_t character; // bytes
+   } cases[] = {
+      {"255 ASCII bytes", std::string(255, 'a'), 1},
+      {"85 three-byte characters", threeByte, 3},
+      {"63 four-byte characters", fourByte + "abc", 4},
+      {"a short name", "notes.txt", 1},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      const std::string folder = homeFile(ZbTest::unusedName("long") + "/");
+      std::filesystem::create_directories(folder);
+      const std::string target = folder + c.name;
+      std::string temporary;
+      auto hold = std::make_unique<TemporaryBeside::Hold>();
+      const int fd = TemporaryBeside::create(target, temporary, 0666, *hold);
+      ASSERT_GE(fd, 0) << std::strerror(errno);
+      ::close(fd);
+      const std::string name = temporary.substr(folder.size());
+      EXPECT_LE(name.size(), size_t(NAME_MAX)) << name;
+      const size_t kept = name.rfind(".zbtmp-");
+      ASSERT_NE(kept, std::string::npos) << name;
+      EXPECT_EQ(c.name.compare(0, kept, name, 0, kept), 0) << "the file name's first bytes: " << name;
+      EXPECT_TRUE(kept == c.name.size() || kept % c.character == 0) << "cut at a whole character: " << kept;
+
+      TemporaryBeside::removeStale(target);
+      EXPECT_TRUE(std::filesystem::exists(temporary)) << "held";
+      hold.reset();
+      TemporaryBeside::removeStale(target);
+      EXPECT_FALSE(std::filesystem::exists(temporary)) << "the file's own sweep knows it";
+      EXPECT_FALSE(killedSave(target).empty());
+      TemporaryBeside::removeStaleInFolderOnce(folder + "other");
+      EXPECT_TRUE(std::filesystem::is_empty(folder)) << "and so does the folder's";
+   }
 }

@@ -870,10 +870,15 @@ TEST_F(BrowserTest, AfterARenameOnATileTheKeysStillReachTheGridAndEveryListHasTh
    openRoot(1920, 1080);
    make(L"Before");
    make(L"Other");
-   browser().getGrid()->setSelectedItem(0);
+   // Made within one tick of the clock or not, the two may sort either way.
+   const std::vector<Zb::ProjectSummary> shown = browser().getGridItems();
+   ASSERT_GE(shown.size(), 2u);
+   const int at = ZbTest::narrow(shown[1].name_) == "Before" ? 1 : 0;
+   browser().getGrid()->setSelectedItem(at);
    browser().getGrid()->claimKbdFocus();
-   auto* tile = dynamic_cast<ProjectTile*>(browser().getGrid()->getItem(0));
+   auto* tile = dynamic_cast<ProjectTile*>(browser().getGrid()->getItem(at));
    ASSERT_NE(tile, nullptr);
+   ASSERT_EQ(ZbTest::narrow(tile->getSummary().name_), "Before");
    const Cookie renamed = tile->getSummary().cookie_;
    ASSERT_NO_FATAL_FAILURE(renameOnTile(tile, L"After"));
    EXPECT_EQ(get_kbd_focus(), browser().getGrid()) << "the keyboard goes back to the grid";
@@ -884,9 +889,10 @@ TEST_F(BrowserTest, AfterARenameOnATileTheKeysStillReachTheGridAndEveryListHasTh
       event.keyboard_.key = code;
       Glob::dispatch(event);
    };
-   press(kRight);
-   EXPECT_EQ(browser().getGrid()->getSelectedItem(), 1) << "the arrow keys move the selection";
-   press(kLeft);
+   press(at == 0 ? kRight : kLeft);
+   EXPECT_EQ(browser().getGrid()->getSelectedItem(), 1 - at) << "the arrow keys move the selection";
+   press(at == 0 ? kLeft : kRight);
+   ASSERT_EQ(browser().getGrid()->getSelectedItem(), at);
    press(134217811);
    ASSERT_EQ(warnings().size(), 1u) << "Delete asks";
    EXPECT_NE(ZbTest::narrow(warnings()[0]->getText().getString()).find("After"), std::string::npos)
@@ -909,10 +915,13 @@ TEST_F(BrowserTest, AfterARenameOnATileTheKeysStillReachTheGridAndEveryListHasTh
    EXPECT_EQ(ZbTest::readFile(space_ + "projects.txt").find("Before"), std::string::npos);
 
    // Rebuilt by a zoom: the tile shows the new name, and the grid keeps the keyboard.
+   // (The new tile may take the old one's memory: told apart by its size, not its address.)
+   const int widthBefore = tile->width();
    EXPECT_EQ(browser().handleZoom(-1), 1);
-   auto* rebuilt = dynamic_cast<ProjectTile*>(browser().getGrid()->getItem(0));
+   auto* rebuilt = dynamic_cast<ProjectTile*>(browser().getGrid()->getItem(browser().getGrid()->getSelectedItem()));
    ASSERT_NE(rebuilt, nullptr);
-   EXPECT_NE(rebuilt, tile);
+   ASSERT_EQ(rebuilt->getSummary().cookie_, renamed) << "the selection stays on the renamed project";
+   EXPECT_NE(rebuilt->width(), widthBefore);
    EXPECT_EQ(ZbTest::narrow(rebuilt->getSummary().name_), "After");
    press(134217811);
    ASSERT_EQ(warnings().size(), 1u);

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <iostream>
 #include <map>
+#include <set>
+#include <sstream>
 
 using namespace OnDisplay;
 
@@ -245,9 +247,10 @@ protected:
    }
 
    // On the Log page: a double click on the bin's line of the clip named `name` loads it into
-   // the viewer (awaited), then 'm' adds a marker there, a message it may bring confirmed by
-   // Return. Kept as `step`; the pixels right of the bin that 'm' changed.
-   int addAMarker(const std::string& name, const std::string& step)
+   // the viewer (awaited, unless the viewer shows it already), '/' moves ten frames on that
+   // many times, then 'm' adds a marker there, a message it may bring confirmed by Return.
+   // Kept as `step`; the pixels right of the bin that 'm' changed.
+   int addAMarker(const std::string& name, const std::string& step, bool shownAlready = false, int tens = 0)
    {
       SettledShots settled(*server_, g_);
       PrivateXServer::Picture shot;
@@ -269,10 +272,19 @@ protected:
       clickAt(g_, 3 * UifStd::getRowHeight(), middle, 2);
       EXPECT_TRUE(server_->movePointer(g_.x + g_.width - 10, g_.y + g_.height - 10));
       EXPECT_TRUE(ZbTest::waitFor(
-         [&] { return !(shot = settled.take()).pixels.empty() && changedBox(before, shot, g_, viewerLeft(g_)).count > 200; }, 30s))
+         [&] {
+            return !(shot = settled.take()).pixels.empty() &&
+                   (shownAlready || changedBox(before, shot, g_, viewerLeft(g_)).count > 200);
+         },
+         30s))
          << "the viewer shows " << name << "\n"
          << errorLog();
       keep(shot, step + "-loaded");
+      for (int n = 0; n < tens; ++n)
+         EXPECT_TRUE(server_->key(0x2f));
+      if (tens > 0) {
+         EXPECT_TRUE(ZbTest::waitFor([&] { return !(shot = settled.take()).pixels.empty(); }, 30s));
+      }
       before = shot;
       EXPECT_TRUE(server_->key(0x6d));
       // Settled twice over: what 'm' changes has been drawn.
@@ -596,13 +608,48 @@ TEST_F(FableSyncOnDisplay, ASlowReplyDoesNotHoldBackTheSessionsRenewal)
    closeAndAwaitExit(window_);
 }
 
+// The server holds a renewal of the session's lease and answers it only much later: the person
+// closes the window meanwhile, and the program ends while the renewal is still held.
+TEST_F(FableSyncOnDisplay, AQuitWhileTheServerHoldsARenewalEndsWithoutWaitingForIt)
+{
+   const auto forget = useServer(sarn_);
+   const Spot tile = signedInLobby("sync-held-1-lobby");
+   ASSERT_TRUE(tile) << errorLog();
+   std::atomic<bool> holding{false};
+   std::atomic<bool> release{false};
+   struct Release
+   {
+      std::atomic<bool>& release;
+      ~Release() { release = true; }
+   } released{release};
+   // The session's own renewals, every three seconds: the next one is held for two minutes.
+   sarn_.whileAnswering("PUT admin/login/jane", [&] {
+      holding = true;
+      ZbTest::waitFor([&] { return release.load(); }, 120s);
+   });
+   ASSERT_TRUE(ZbTest::waitFor([&] { return holding.load(); }, 60s)) << "a renewal reaches the server\n" << logFrom(0);
+   const std::size_t first = mark();
+   EXPECT_TRUE(server_->closeWindow(window_));
+   const int status = waitForExit();
+   const bool stillHeld = !release.load();
+   release = true;
+   EXPECT_EQ(status, 0) << "the program ended\n" << errorLog();
+   EXPECT_TRUE(stillHeld) << "before the renewal was answered";
+   report("quit with a renewal held", first);
+   std::cout << "[requests] sign-outs sent: " << sarn_.requestsTo("PUT admin/logout/jane").size() << std::endl;
+   EXPECT_EQ(writes(0), std::vector<std::string>{}) << "looking writes nothing";
+}
+
 // Signed in, the project opened and left; signed out; the server out of reach at the next
 // sign-in, the person works offline and opens the project's copy here: its clips are there and
 // nothing is asked or written; a marker the person adds there to a clip stays here, though the
-// program is quit by Ctrl+Q right after. Started again and signed in with the server back, while
-// another user renamed a clip on the server: the next opening fetches that clip's record, the
-// bin lists both clips, the marker is the one thing written, with its time on the clip's
-// timecode, and an opening after writes nothing.
+// program is quit by Ctrl+Q right after. Meanwhile another user renamed the first clip while the
+// server's clock ran an hour ahead (then put right), and set the take of the clip the person
+// marked. Started again and signed in with the server back: the next opening fetches both
+// records, the bin lists both clips, the marker is the one thing written, with its time on the
+// clip's timecode, and no field of either clip is written. The other user changes the marked
+// clip's scene again, dated before the first clip's date ahead: the next opening fetches it and
+// writes nothing, and a second marker is again the one thing written.
 TEST_F(FableSyncOnDisplay, AProjectOpenedOfflineKeepsItsClipsAndTheNextOpeningFetchesTheServersChange)
 {
    const auto forget = useServer(sarn_);
@@ -690,12 +737,44 @@ TEST_F(FableSyncOnDisplay, AProjectOpenedOfflineKeepsItsClipsAndTheNextOpeningFe
    ASSERT_TRUE(server_->key('q', {kControl}));
    ASSERT_EQ(waitForExit(), 0) << errorLog();
 
-   // Another user renames the first clip on the server.
+   // Another user renames the first clip on the server while its clock runs an hour ahead, then
+   // sets the take of the clip the person marked, the clock put right.
    sarn_.addRecord("clips", 1,
                    R"({"clip_id":1,"asset":{"asset_id":101,"uuid":"5a2e0000-0000-4000-8000-000000000001"},)"
                    R"("capture":{"capture_id":201},"metadata":{"metadata_id":501,"clip_name":"Quay at first light, wide","timecode_start":"10:00:00:00:25/1"}})");
-   sarn_.setProjectContents(41, R"([{"clip_id":1,"last_modified":")" + sarn_.date(5) +
-                                   R"("},{"clip_id":2,"last_modified":"2026-01-01T00:00:00Z"}])");
+   sarn_.setClockOffset(3600);
+   const std::string ahead = sarn_.date(5);
+   sarn_.setClockOffset(0);
+   const auto gulls = [&](const std::string& more) {
+      sarn_.addRecord("clips", 2,
+                      R"({"clip_id":2,"asset":{"asset_id":102,"uuid":"5a2e0000-0000-4000-8000-000000000002"},)"
+                      R"("capture":{"capture_id":202},"metadata":{"metadata_id":502,"clip_name":"Gulls","timecode_start":"10:00:00:00:25/1")" +
+                         more + "}}");
+   };
+   const auto listing = [&](const std::string& second) {
+      sarn_.setProjectContents(41, R"([{"clip_id":1,"last_modified":")" + ahead + R"("},{"clip_id":2,"last_modified":")" + second +
+                                      R"("}])");
+   };
+   gulls(R"(,"take":"T-OTHER2")");
+   listing(sarn_.date(5));
+   // The records of a clip fetched from the `first` request on.
+   const auto fetchedClips = [&](std::size_t first) {
+      std::set<std::string> ids;
+      const std::vector<ZbTest::HTTPTestRequest> requests = sarn_.requests();
+      for (std::size_t i = first; i < requests.size(); ++i) {
+         const std::string& target = requests[i].target;
+         const std::size_t at = target.find("ids=");
+         if (requests[i].method != "GET" || target.find("/database/clips") == std::string::npos || at == std::string::npos)
+            continue;
+         std::string list = target.substr(at + 4, target.find('&', at) - at - 4);
+         for (std::size_t comma; (comma = list.find("%2C")) != std::string::npos;)
+            list.replace(comma, 3, ",");
+         std::istringstream items(list);
+         for (std::string id; std::getline(items, id, ',');)
+            ids.insert(id);
+      }
+      return ids;
+   };
 
    // Started again and signed in with the server back: the next opening takes the new name.
    for (const char* call : {"GET database/version", "GET admin/cluster"})
@@ -709,10 +788,7 @@ TEST_F(FableSyncOnDisplay, AProjectOpenedOfflineKeepsItsClipsAndTheNextOpeningFe
    back = open(tile, "sync-offline-11-project-again");
    ASSERT_TRUE(back);
    ASSERT_TRUE(ZbTest::waitFor([&] { return trees() > listedTrees; }, 60s)) << logFrom(first);
-   bool fetched = false;
-   for (const ZbTest::HTTPTestRequest& request : sarn_.requestsTo("GET database/clips"))
-      fetched = fetched || request.target.find("ids=1") != std::string::npos;
-   EXPECT_TRUE(fetched) << "the renamed clip's record is fetched\n" << logFrom(first);
+   EXPECT_EQ(fetchedClips(first), (std::set<std::string>{"1", "2"})) << "both changed records are fetched\n" << logFrom(first);
    const std::vector<int> renamed{UifStd::calcTextWidth(L"Quay at first light, wide"), names[1]};
    binShows(renamed, "sync-offline-12-bin-again");
    // The marker made offline reaches the server once, with the second clip's records.
@@ -731,25 +807,41 @@ TEST_F(FableSyncOnDisplay, AProjectOpenedOfflineKeepsItsClipsAndTheNextOpeningFe
    for (const ZbTest::HTTPTestRequest& posted : sarn_.requestsTo("POST database/log_entries"))
       EXPECT_EQ(nlohmann::json::parse(posted.body, nullptr, false).value("in_time", std::string()), "10:00:00:00:25/1")
          << "the marker's time on the clip's timecode: " << posted.body;
-   for (const std::string& write : writes(0))
-      EXPECT_TRUE(write == markerMade[0] || write.find("/502") != std::string::npos || write.find("/202") != std::string::npos ||
-                  write.find("/102") != std::string::npos)
-         << "only the second clip's records: " << write;
+   EXPECT_EQ(writes(0), markerMade) << "no field of either clip is written";
    std::cout << "[server] markers of clip 2: " << ::testing::PrintToString(sarn_.markers(false, 202)) << std::endl;
    EXPECT_EQ(sarn_.markers(false, 202).size(), 1u) << "the server keeps the marker of the second clip's capture";
    EXPECT_EQ(sarn_.markers(false, 201).size(), 0u);
 
-   // Opened once more: nothing more written.
+   // The other user sets the marked clip's scene, dated before the first clip's date ahead:
+   // opened once more, that record is fetched, and nothing is written.
    ASSERT_TRUE(tile = backToTheLobby(back));
+   gulls(R"(,"take":"T-OTHER2","scene":"SC-AFTER-FIX")");
+   listing(sarn_.date(10));
    first = mark();
    listedTrees = trees();
    back = open(tile, "sync-offline-13-project-once-more");
    ASSERT_TRUE(back);
    ASSERT_TRUE(ZbTest::waitFor([&] { return trees() > listedTrees; }, 60s)) << logFrom(first);
    binShows(renamed, "sync-offline-14-bin-once-more");
+   EXPECT_TRUE(ZbTest::waitFor([&] { return fetchedClips(first).count("2") == 1; }, 30s))
+      << "the record changed after the one dated ahead is fetched\n"
+      << logFrom(first);
    report("opened once more", first);
+   EXPECT_EQ(fetchedClips(first), std::set<std::string>{"2"}) << logFrom(first);
    EXPECT_EQ(writes(first), std::vector<std::string>{}) << logFrom(first);
+
+   // A second marker on that clip, signed in: the marker is written, no field of the clip.
+   first = mark();
+   addAMarker("Gulls", "sync-offline-15-second-marker", true, 1);
+   EXPECT_TRUE(ZbTest::waitFor([&] { return writes(first) == markerMade; }, 30s)) << logFrom(first) << errorLog();
+   report("a second marker", first);
+   const std::vector<ZbTest::HTTPTestRequest> posted = sarn_.requestsTo("POST database/log_entries");
+   ASSERT_EQ(posted.size(), 2u);
+   EXPECT_EQ(nlohmann::json::parse(posted[1].body, nullptr, false).value("in_time", std::string()), "10:00:00:10:25/1")
+      << "ten frames on: " << posted[1].body;
+   EXPECT_EQ(sarn_.markers(false, 202).size(), 2u);
    closeAndAwaitExit(window_);
+   EXPECT_EQ(writes(first), markerMade) << "nothing more at the quit\n" << logFrom(first);
 }
 
 // Out of reach at sign-in, the person works offline, opens the project's copy and adds a marker

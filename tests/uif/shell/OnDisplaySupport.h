@@ -773,9 +773,17 @@ inline Spot FableOnDisplay::serverLobbyWith(const Geometry& g, int tiles, const 
          newProject = lobbyButtons(shot, g);
          if (!newProject || newProject.x >= g.width / 4)
             return false;
-         for (int slot = 0; slot < 3; ++slot)
-            if ((inkedSlot(shot, g, newProject, slot) > 50) != (slot < tiles))
+         // A tile shows its name in bright ink, or (selected) a picture unlike the inside of
+         // the fourth, empty slot.
+         constexpr int pitch = 392;
+         const uint32_t empty = shot.at(g.x + newProject.x + 3 * pitch + 180, g.y + newProject.y + 150);
+         for (int slot = 0; slot < 3; ++slot) {
+            const bool shown = inkedSlot(shot, g, newProject, slot) > 50 ||
+                               differing(shot, g, empty, newProject.x + slot * pitch + 30, newProject.y + 60,
+                                         newProject.x + slot * pitch + 330, newProject.y + 220) > 10000;
+            if (shown != (slot < tiles))
                return false;
+         }
          return true;
       },
       60s))

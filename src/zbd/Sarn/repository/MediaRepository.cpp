@@ -14,6 +14,7 @@
 #include "outside/editing/VobManager.h"
 #include "outside/toolkit/UIThreadCallback.h"
 #include "outside/importexport/RepositorySyncer.h"
+#include "outside/toolkit/Glib.h"
 #include "outside/toolkit/UifStd.h"
 #include "outside/utility/EditorPreferences.h"
 #include "outside/utility/GlobalConfig.h"
@@ -130,10 +131,17 @@ MediaRepository::MediaRepository()
    makeNotices();
    imageLoader_.reset(new RemoteImageLoader);
    ZbImage::Loader::registerImageLoader(L"SarnRemoteImage", imageLoader_.get());
+   // The person hears when the marks of changes still to be sent cannot be read or kept.
+   RepositorySyncer::setMarksTroubleHandler([](const LightweightString<wchar_t>& file, RepositorySyncer::MarksTrouble trouble) {
+      const ResId text = trouble == RepositorySyncer::MarksTrouble::eUnreadable ? SarnTaskTexts::kChangesRecordUnreadable
+                                                                                 : SarnTaskTexts::kChangesRecordUnwritable;
+      makeMessage(UIString(resourceStrW(text).substitute(L"$FILE$", file)));
+   });
 }
 
 MediaRepository::~MediaRepository()
 {
+   RepositorySyncer::setMarksTroubleHandler(nullptr);
    {
       std::lock_guard<std::mutex> closed(waitGate_->lock);
       waitGate_->repository = nullptr;
@@ -599,8 +607,7 @@ ServerWait::eOutcome MediaRepository::signInAgain(const RequestThread::Ticket& t
 int MediaRepository::handleConnectionBack(const NotifyMsg&)
 {
    if (isSyncedProjectOpen() && isSyncEnabled() && !EditManager::isOpenForDeletion())
-      queueSyncTask(&MediaRepository::synchroniseProjectContents, NotifyMsg(LightweightString<char>("")), 1,
-                    SarnTaskTexts::kSynchronisingProject);
+      entry_->queueSynchronisation(false);
    return 0;
 }
 

@@ -34,6 +34,9 @@ public:
    void handleProjectEntry();
    void handleProjectExit();
    void handleLobbyEntry();
+   // Queues a synchronisation of the open project, unless one that serves it waits already
+   // (one fetching only what changed does not serve forceFull). On the user-interface thread.
+   void queueSynchronisation(bool forceFull);
 
    // --- Full synchronisation ---
    // The task body (importance 1). Returns 1.

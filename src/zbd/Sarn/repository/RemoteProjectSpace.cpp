@@ -62,8 +62,9 @@ std::vector<Zb::Ptr<Zb::ProjectSummary>> RemoteProjectSpace::getProjects(const L
    std::vector<Zb::Ptr<Zb::ProjectSummary>> projects;
    if (!isSyncEnabled())
       return projects;
-   const Zb::Ptr<JSON::Element> reply = server().get(getEndPoint(eProjects));
-   if (!reply)
+   // An error reply's body says nothing of what the server has, whatever it holds.
+   const auto [reply, response] = server().getEx(getEndPoint(eProjects));
+   if (!reply || !reply->isArray() || !response || !Server::isSuccess(response->getStatus()))
       return projects;
    std::set<LightweightString<char>> listedIDs;
    for (const Zb::Ptr<JSON::Element>& child : reply->getChildren()) {

@@ -183,23 +183,7 @@ void ProjectEntry::handleProjectEntry()
    // Read here, on the thread of the project listeners (the user-interface thread), not on
    // "Sarn Tasks": the task only learns whether Shift was held when the project was entered.
    const bool forceFull = OS()->windowMgr()->isKeyPressed(kShiftKey);
-   // One synchronisation waits at most: it synchronises the project open when it starts, and
-   // reads all it reads of the server after this entry, so an entry while one waits joins it.
-   // One fetching only what changed does not serve an entry with Shift held. The running one
-   // may have read the server already: a new one waits behind it. Entries come on this thread
-   // alone, so none is queued meanwhile.
-   bool joined = false;
-   if (const Zb::Ptr<TaskQueue>& queue = connection->getTaskQueue())
-      for (const Zb::Ptr<iBackgroundTask>& queued : queue->getQueuedTasks()) {
-         const Zb::Ptr<MediaRepository::SyncTask> waiting =
-            Zb::dynamicCast<MediaRepository::SyncTask>(TaskQueue::getWrappedTask(queued));
-         joined = joined || (waiting && waiting->getMethod() == &MediaRepository::synchroniseProjectContents &&
-                             waiting->getStatus() == iBackgroundTask::eNoOutcome &&
-                             (!forceFull || waiting->getMessage().getMessageName() == LightweightString<char>(kForceFull)));
-      }
-   if (!joined)
-      repository_.queueSyncTask(&MediaRepository::synchroniseProjectContents, NotifyMsg(forceFull ? kForceFull : ""), 1,
-                                SarnTaskTexts::kSynchronisingProject);
+   queueSynchronisation(forceFull);
    if (const Zb::Ptr<TaskQueue>& queue = connection->getTaskQueue()) {
       // Most tasks (the notices' and the publishing's) have no description: a line for them
       // would say nothing.
@@ -210,6 +194,26 @@ void ProjectEntry::handleProjectEntry()
          if (!done.description.empty())
             LogBoth("completed: %s\n", utf8(done.description).c_str());
    }
+}
+
+void ProjectEntry::queueSynchronisation(bool forceFull)
+{
+   // One synchronisation waits at most: it synchronises the project open when it starts, and
+   // reads all it reads of the server after this request, so a request while one waits joins
+   // it. The running one may have read the server already: a new one waits behind it.
+   // Requests come on this thread alone, so none is queued meanwhile.
+   const Zb::Ptr<TaskQueue>& queue = Connection::instance()->getTaskQueue();
+   if (queue)
+      for (const Zb::Ptr<iBackgroundTask>& queued : queue->getQueuedTasks()) {
+         const Zb::Ptr<MediaRepository::SyncTask> waiting =
+            Zb::dynamicCast<MediaRepository::SyncTask>(TaskQueue::getWrappedTask(queued));
+         if (waiting && waiting->getMethod() == &MediaRepository::synchroniseProjectContents &&
+             waiting->getStatus() == iBackgroundTask::eNoOutcome &&
+             (!forceFull || waiting->getMessage().getMessageName() == LightweightString<char>(kForceFull)))
+            return;
+      }
+   repository_.queueSyncTask(&MediaRepository::synchroniseProjectContents, NotifyMsg(forceFull ? kForceFull : ""), 1,
+                             SarnTaskTexts::kSynchronisingProject);
 }
 
 void ProjectEntry::handleProjectExit()

@@ -93,6 +93,8 @@ const ResourceStringEntry kTexts[] = {
    {14694, L"The change to \"$NAME$\" did not reach the server ($REASON$). It is kept here and sent again at the next synchronisation."},
    {14695, L"\"$NAME$\" was changed on the server too: your $FIELD$ \"$VALUE$\" replaced \"$SERVER$\" there."},
    {14700, L"a marker has no time the server can read"},
+   {14701, L"The record of this project's changes not yet on the server could not be read, and is kept aside beside \"$FILE$\". Changes made before now may not reach the server."},
+   {14702, L"The record of this project's changes not yet on the server cannot be written (\"$FILE$\"). Changes made now are sent while the program runs, and are lost if it ends first."},
 };
 
 const bool added = (addResourceStrings(kTexts, sizeof kTexts / sizeof kTexts[0]), true);

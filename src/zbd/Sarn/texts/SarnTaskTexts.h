@@ -92,4 +92,6 @@ constexpr ResId kNoAnswerFromServer = 14673;
 constexpr ResId kChangeNotSent = 14694;
 constexpr ResId kServerValueReplaced = 14695;
 constexpr ResId kMarkerWithoutPlace = 14700;
+constexpr ResId kChangesRecordUnreadable = 14701;
+constexpr ResId kChangesRecordUnwritable = 14702;
 } // namespace SarnTaskTexts

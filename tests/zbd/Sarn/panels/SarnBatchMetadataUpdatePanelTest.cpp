@@ -22,6 +22,7 @@
 #include "support/Widgets.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -290,6 +291,43 @@ TEST_F(SarnBatchMetadataTest, AnUpdateWhileTheServerCannotBeReachedSaysTheChange
       EXPECT_NE(RepositorySyncer::getLocalChange(ZbSarn::RepositorySearch::makeCookieForSarnItem(asset)).generation, 0u)
          << "kept marked for the next synchronisation";
    }
+}
+
+// Where the project's record of changes still to be sent cannot be written (a folder stands
+// in its place), the person is told so once, and the changes are still held marked for the
+// synchronisation while the program runs.
+TEST_F(SarnBatchMetadataTest, AnUpdateWhoseMarksCannotBeKeptTellsThePersonOnce)
+{
+   const std::vector<RemoteAsset> assets = clips(2);
+   ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+   const std::string record = narrow(Zb::CurrentProject::getFolder()) + "RepositoryChanges.txt";
+   std::error_code ignored;
+   std::filesystem::remove(record, ignored);
+   ASSERT_TRUE(std::filesystem::create_directory(record));
+   sarn_.failNext("GET database/dropped", replyOf(200, "", HTTPTestReply::eDropBeforeReply), 2);
+   connection()->getServer().get(L"api/v2/database/dropped");
+   ASSERT_TRUE(connection()->getServer().isUnreachable());
+
+   ZbSarn::BatchMetadataUpdatePanel* panel = openPanel(assets);
+   ASSERT_NE(panel, nullptr);
+   ASSERT_TRUE(panel->storeFieldText(L"graded", XY<int>(3, commentRow(*panel))));
+   Journal::clear();
+   const auto toldUnkept = [] {
+      int count = 0;
+      for (const Journal::Entry& entry : Journal::entries())
+         count += entry.call == "makeMessage" && !entry.args.empty() && entry.args.back().find("cannot be written") != std::string::npos &&
+                  entry.args.back().find("RepositoryChanges.txt") != std::string::npos;
+      return count;
+   };
+   click(panel->getDoItButton());
+   EXPECT_TRUE(pumpUntil([&] { return !findWidget("BatchMetadataUpdatePanelBase") && told(kKeptHere) > 0; }));
+   ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(10000));
+   EXPECT_EQ(toldUnkept(), 1) << "once for both items";
+   for (const RemoteAsset& asset : assets)
+      EXPECT_NE(RepositorySyncer::getLocalChange(ZbSarn::RepositorySearch::makeCookieForSarnItem(asset)).generation, 0u)
+         << "held marked";
+   EXPECT_TRUE(std::filesystem::is_directory(record)) << "what stands there is left as it is";
+   std::filesystem::remove(record, ignored);
 }
 
 // One click in a row's "New text" cell opens it for typing, as the other tables' cells open

@@ -362,6 +362,15 @@ TEST_F(RemoteProjectSpaceTest, AListingForgetsTheRemovalOfTheProjectsItNamesOnly
       ASSERT_TRUE(ZbSarn::RemoteProjectSpace::recordProjectRemovedFromServer(repository_.get(), project));
    sarn_.setProjects(R"([{"project_id": 44, "project_uuid": "0a000000-0000-4000-8000-000000000044", "name": "Quay"}])");
 
+   // An error reply whose body is a list naming both lists nothing and takes back nothing.
+   sarn_.failNext("GET database/projects",
+                  replyOf(500, R"([{"project_id": 43, "project_uuid": "0a000000-0000-4000-8000-000000000043", "name": "Pier"},)"
+                               R"({"project_id": 44, "project_uuid": "0a000000-0000-4000-8000-000000000044", "name": "Quay"}])"));
+   EXPECT_TRUE(repository_->getProjects(LightweightString<wchar_t>()).empty()) << "an error reply lists nothing";
+   EXPECT_TRUE(repository_->isRemovedFromServer(gone));
+   EXPECT_TRUE(repository_->isRemovedFromServer(listed));
+   connection()->getServer().markReachable();
+
    ASSERT_EQ(repository_->getProjects(LightweightString<wchar_t>()).size(), 1u);
    EXPECT_FALSE(repository_->isRemovedFromServer(listed)) << "listed again";
    EXPECT_TRUE(repository_->isSyncedProject(listed));

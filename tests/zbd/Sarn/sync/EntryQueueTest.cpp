@@ -141,5 +141,22 @@ TEST_F(EntryQueueTest, AnOpeningWithShiftHeldJoinsOnlyAWaitingSynchronisationTha
    EXPECT_EQ(listings(), 3u);
 }
 
+// The server answering again while a synchronisation of the open project waits joins it, as an
+// opening does; with none waiting it queues one.
+TEST_F(EntryQueueTest, TheServerAnsweringAgainJoinsAWaitingSynchronisation)
+{
+   holdTheFirstRequestAboutTheProject();
+   ASSERT_EQ(EditManager::setCurrentProject(project_, 0), 0);
+   ASSERT_TRUE(waitFor([this] { return held_.load(); }));
+   repository_->handleConnectionBack(NotifyMsg(LightweightString<char>("129")));
+   EXPECT_EQ(waitingSynchronisations(), std::vector<std::string>{""}) << "none waited: one is queued";
+   leaveAndEnter(project_);
+   repository_->handleConnectionBack(NotifyMsg(LightweightString<char>("129")));
+   EXPECT_EQ(waitingSynchronisations(), std::vector<std::string>{""}) << "both join the one waiting";
+   release_ = true;
+   ASSERT_TRUE(connection()->getTaskQueue()->waitForIdle(60000));
+   EXPECT_EQ(listings(), 2u);
+}
+
 } // namespace
 } // namespace ZbTest
