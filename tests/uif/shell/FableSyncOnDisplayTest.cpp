@@ -658,31 +658,6 @@ TEST_F(FableSyncOnDisplay, AProjectOpenedOfflineKeepsItsClipsAndTheNextOpeningFe
    const std::vector<int> names{UifStd::calcTextWidth(L"Quay at dawn"), UifStd::calcTextWidth(L"Gulls")};
    SettledShots settled(*server_, g_);
    PrivateXServer::Picture shot;
-   std::vector<int> widths;
-   // The bin's lines once settled: its own name, then the clips by name (sorted by the bin).
-   const auto binShows = [&](const std::vector<int>& wanted, const std::string& step) {
-      ASSERT_TRUE(server_->movePointer(g_.x + g_.width - 10, g_.y + g_.height - 10));
-      const bool shown = ZbTest::waitFor(
-         [&] {
-            if ((shot = settled.take()).pixels.empty())
-               return false;
-            widths = binNameWidths(shot, g_);
-            if (widths.size() != wanted.size() + 1)
-               return false;
-            std::vector<int> seen(widths.begin() + 1, widths.end()), sorted = wanted;
-            std::sort(seen.begin(), seen.end());
-            std::sort(sorted.begin(), sorted.end());
-            for (std::size_t i = 0; i < seen.size(); ++i)
-               if (std::abs(seen[i] - sorted[i]) > 3)
-                  return false;
-            return true;
-         },
-         60s);
-      keep(shot, step);
-      EXPECT_TRUE(shown) << step << ": " << ::testing::PrintToString(widths) << " for " << ::testing::PrintToString(wanted)
-                         << "\n"
-                         << errorLog();
-   };
    const auto signOut = [&] {
       ASSERT_TRUE(server_->movePointer(g_.x + g_.width - 10, g_.y + g_.height - 10));
       ASSERT_TRUE(ZbTest::waitFor([&] { return !(shot = settled.take()).pixels.empty() && lobbyButtons(shot, g_); }, 30s));
@@ -697,7 +672,7 @@ TEST_F(FableSyncOnDisplay, AProjectOpenedOfflineKeepsItsClipsAndTheNextOpeningFe
    Spot back = open(tile, "sync-offline-2-project");
    ASSERT_TRUE(back);
    ASSERT_TRUE(ZbTest::waitFor([&] { return trees() > listedTrees; }, 60s)) << logFrom(first);
-   binShows(names, "sync-offline-3-bin");
+   binListsClips(names, "sync-offline-3-bin");
    report("signed in, opened", first);
    EXPECT_EQ(writes(first), std::vector<std::string>{});
    ASSERT_TRUE(backToTheLobby(back));
@@ -719,7 +694,7 @@ TEST_F(FableSyncOnDisplay, AProjectOpenedOfflineKeepsItsClipsAndTheNextOpeningFe
    first = mark();
    back = open(tile, "sync-offline-7-project-offline");
    ASSERT_TRUE(back);
-   binShows(names, "sync-offline-8-bin-offline");
+   binListsClips(names, "sync-offline-8-bin-offline");
    EXPECT_EQ(askedBesidesTries(first), 0u) << "offline: nothing asked\n" << logFrom(first);
    report("opened offline", first);
    EXPECT_EQ(writes(first), std::vector<std::string>{});
@@ -790,7 +765,7 @@ TEST_F(FableSyncOnDisplay, AProjectOpenedOfflineKeepsItsClipsAndTheNextOpeningFe
    ASSERT_TRUE(ZbTest::waitFor([&] { return trees() > listedTrees; }, 60s)) << logFrom(first);
    EXPECT_EQ(fetchedClips(first), (std::set<std::string>{"1", "2"})) << "both changed records are fetched\n" << logFrom(first);
    const std::vector<int> renamed{UifStd::calcTextWidth(L"Quay at first light, wide"), names[1]};
-   binShows(renamed, "sync-offline-12-bin-again");
+   binListsClips(renamed, "sync-offline-12-bin-again");
    // The marker made offline reaches the server once, with the second clip's records.
    const auto markerWrites = [&] {
       std::vector<std::string> found;
@@ -822,7 +797,7 @@ TEST_F(FableSyncOnDisplay, AProjectOpenedOfflineKeepsItsClipsAndTheNextOpeningFe
    back = open(tile, "sync-offline-13-project-once-more");
    ASSERT_TRUE(back);
    ASSERT_TRUE(ZbTest::waitFor([&] { return trees() > listedTrees; }, 60s)) << logFrom(first);
-   binShows(renamed, "sync-offline-14-bin-once-more");
+   binListsClips(renamed, "sync-offline-14-bin-once-more");
    EXPECT_TRUE(ZbTest::waitFor([&] { return fetchedClips(first).count("2") == 1; }, 30s))
       << "the record changed after the one dated ahead is fetched\n"
       << logFrom(first);
