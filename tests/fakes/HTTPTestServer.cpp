@@ -116,6 +116,11 @@ void HTTPTestServer::start(Handler handler, int port)
    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
    address.sin_port = htons(uint16_t(port));
    socklen_t length = sizeof address;
+   // A fixed port is taken again at once after a former server's connections closed (their
+   // TIME-WAIT), as a real server takes it; a server still listening there keeps it.
+   const int reuse = 1;
+   if (listener_ >= 0 && port != 0)
+      setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
    if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
        listen(listener_, 64) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
        pipe2(wake_, O_CLOEXEC) != 0)

@@ -11,6 +11,7 @@
 #include "zbd/Sarn/server/PermissionsManager.h"
 #include "zbd/Sarn/server/SoftwareUpdateChecker.h"
 
+#include "support/FixedPortTurn.h"
 #include "support/OnExit.h"
 
 #include <filesystem>
@@ -56,6 +57,7 @@ protected:
 // the fixture's).
 TEST_F(SarnSpaceTest, UpdateCheckComparesTheServersFirstBuildWithThisOne)
 {
+   const FixedPortTurn turn(8006);
    std::unique_ptr<SarnServer> fixed;
    try {
       fixed = std::make_unique<SarnServer>(8006);

@@ -10,6 +10,7 @@
 #include "zbd/Sarn/system/AutomationJobs.h"
 #include "zbd/Sarn/system/ServerJobQueue.h"
 
+#include "support/FixedPortTurn.h"
 #include "support/OnExit.h"
 #include "support/ScriptedTask.h"
 
@@ -323,6 +324,7 @@ TEST_F(RepositoryTest, SigningInQueuesTheJobsSavedInTheProjectSpace)
 // a fake server of its own.
 TEST_F(RepositoryTest, AProbeWithoutAPortAsksTheGatewayPort)
 {
+   const FixedPortTurn turn(8006);
    std::unique_ptr<SarnServer> gateway;
    try {
       gateway = std::make_unique<SarnServer>(8006);
