@@ -1505,12 +1505,17 @@ TEST_F(FableOnDisplay, ThePointerOverTheWizardsVideoThumbnailIsThePointingHand)
    const PrivateXServer::Picture lobby = shot;
    clickAt(g, g.width - gap - row / 2, gap + row / 2);
    ChangedBox box;
+   // What changed over `before`, once more than `least` pixels and the same in two pictures
+   // in a row: a menu or panel drawn whole, so that a click at its row meets it.
    const auto showsOver = [&](const PrivateXServer::Picture& before, int least, int left = 0) {
+      ChangedBox former;
       return ZbTest::waitFor(
          [&] {
             shot = server_->screenshot();
             box = changedBox(before, shot, g, left, left ? g.width - 4 * row : 1 << 30);
-            return box.count > least;
+            const bool settled = box == former;
+            former = box;
+            return settled && box.count > least;
          },
          30s);
    };
@@ -1867,14 +1872,16 @@ TEST_F(FableOnDisplay, TheShippedTutorialPlaysToItsEndInTheViewerAndOpensInTheBu
    clickAt(g, (saveMenu.x0 + saveMenu.x1) / 2, saveMenu.y1 - Menu::kEntryHeight / 2);
    ASSERT_TRUE(ZbTest::waitFor([&] { return std::filesystem::exists(file); }, 30s)) << "the save wrote the tutorial";
    // "Save..." says so: a notice over the screen's middle, which Return closes. Its box is
-   // taken left of the menu's place, on a settled picture, so that it holds the notice alone.
-   SettledShots settled(*server_, g);
+   // what changed around the middle, left of the menu's place, the same in two pictures in a
+   // row: the notice alone, drawn whole, whatever else the screen shows meanwhile.
+   ChangedBox former;
    const bool noticed = ZbTest::waitFor(
       [&] {
-         if ((shot = settled.take()).pixels.empty())
-            return false;
-         box = changedBox(withBuilder, shot, g, 0, saveMenu.x0);
-         return box.count > 2000 && box.x0 < g.width / 2 && box.x1 > g.width / 2 &&
+         shot = server_->screenshot();
+         box = changedRegionAround(withBuilder, shot, g, g.width / 2, g.height / 2, 0, saveMenu.x0);
+         const bool settled = box == former;
+         former = box;
+         return settled && box.count > 2000 && box.x0 < g.width / 2 && box.x1 > g.width / 2 &&
                 findRun(shot, g, faces, 30, box.x0 + (box.x1 - box.x0) / 2, box.y0 + (box.y1 - box.y0) / 2, box.x1, box.y1);
       },
       30s);

@@ -253,6 +253,7 @@ private:
 struct ChangedBox
 {
    int x0 = 1 << 30, y0 = 1 << 30, x1 = 0, y1 = 0, count = 0;
+   bool operator==(const ChangedBox&) const = default;
 };
 
 inline ChangedBox changedBox(const PrivateXServer::Picture& before, const PrivateXServer::Picture& now, const Geometry& g, int left = 0,
@@ -264,6 +265,50 @@ inline ChangedBox changedBox(const PrivateXServer::Picture& before, const Privat
          if (!near(before.at(g.x + x, g.y + y), now.at(g.x + x, g.y + y))) {
             box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x + 1), std::max(box.y1, y + 1), box.count + 1};
          }
+   return box;
+}
+
+// The box around the changed pixels that hang together with the point (x, y) of the window,
+// between `left` and `right`: changes in cells of 16 pixels that touch or lie one cell apart
+// belong together, so that a dialogue is taken whole and a change elsewhere on the screen
+// (a hover, a title) stays out of its box. Empty when nothing changed near the point.
+inline ChangedBox changedRegionAround(const PrivateXServer::Picture& before, const PrivateXServer::Picture& now, const Geometry& g,
+                                      int x, int y, int left = 0, int right = 1 << 30)
+{
+   constexpr int cell = 16;
+   right = std::min(right, g.width);
+   const int columns = (g.width + cell - 1) / cell, rows = (g.height + cell - 1) / cell;
+   std::vector<ChangedBox> cells(size_t(columns) * size_t(rows));
+   for (int py = 0; py < g.height; ++py)
+      for (int px = std::max(0, left); px < right; ++px)
+         if (!near(before.at(g.x + px, g.y + py), now.at(g.x + px, g.y + py))) {
+            ChangedBox& c = cells[size_t(py / cell) * size_t(columns) + size_t(px / cell)];
+            c = {std::min(c.x0, px), std::min(c.y0, py), std::max(c.x1, px + 1), std::max(c.y1, py + 1), c.count + 1};
+         }
+   std::vector<char> seen(cells.size(), 0);
+   std::vector<std::pair<int, int>> todo;
+   const auto visit = [&](int cx, int cy) {
+      if (cx < 0 || cy < 0 || cx >= columns || cy >= rows)
+         return;
+      const size_t at = size_t(cy) * size_t(columns) + size_t(cx);
+      if (!seen[at] && cells[at].count) {
+         seen[at] = 1;
+         todo.emplace_back(cx, cy);
+      }
+   };
+   for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx)
+         visit(x / cell + dx, y / cell + dy);
+   ChangedBox box;
+   while (!todo.empty()) {
+      const auto [cx, cy] = todo.back();
+      todo.pop_back();
+      const ChangedBox& c = cells[size_t(cy) * size_t(columns) + size_t(cx)];
+      box = {std::min(box.x0, c.x0), std::min(box.y0, c.y0), std::max(box.x1, c.x1), std::max(box.y1, c.y1), box.count + c.count};
+      for (int dy = -2; dy <= 2; ++dy)
+         for (int dx = -2; dx <= 2; ++dx)
+            visit(cx + dx, cy + dy);
+   }
    return box;
 }
 
