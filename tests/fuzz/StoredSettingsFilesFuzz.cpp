@@ -16,6 +16,7 @@
 #include "outside/editing/ProjectSpacesManager.h"
 #include "outside/importexport/RepositorySyncer.h"
 #include "outside/utility/EditorPreferences.h"
+#include "outside/utility/Cookie.h"
 #include "outside/utility/JSON.h"
 #include "outside/utility/StringConversion.h"
 #include "zbd/Sarn/server/SarnConnection.h"
@@ -98,6 +99,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       EditorPreferences preferences;
       ZB_FUZZ_CHECK(object || preferences.getPreference("Audio : Normalisation level", 7) == 7);
    }
+
+   // The marks of the project's changes: whatever the file holds, a new mark is newer than
+   // the one read, and no generation wraps to none.
+   write(f.project + "RepositoryChanges.txt", data, size);
+   const Cookie marked(Cookie::eEdit, 1);
+   const RepositorySyncer::LocalChange read = RepositorySyncer::getLocalChange(marked);
+   const RepositorySyncer::LocalChange made = RepositorySyncer::markLocalChange(marked, false);
+   ZB_FUZZ_CHECK(made.generation > read.generation);
 
    write(f.customMetadata, data, size);
    const auto& configurations = ZbSarn::Connection::instance()->getCustomMetadata(true);
